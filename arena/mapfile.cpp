@@ -1,0 +1,4 @@
+// mapfile.cpp -- the map file reader.
+#include "arena/mapfile.h"
+
+void LoadMap() {}

@@ -1,0 +1,18 @@
+// tiles.h -- the 80 x 60 tile grid: codes, walls, tile pictures, tile corners,
+// and the rendering of the arena background into The_map.
+#pragma once
+#include <allegro.h>
+
+constexpr int MAP_ROWS = 60;
+constexpr int MAP_COLS = 80;
+constexpr int TILE = 10;
+
+extern int kehveli[MAP_ROWS][MAP_COLS];     // tile codes of the current map
+extern int palikka[MAP_ROWS][MAP_COLS];     // 1 = wall
+extern BITMAP *palik[MAP_ROWS][MAP_COLS];   // each tile's picture, from Textures.dat
+extern int Px[MAP_ROWS][MAP_COLS];          // pixel x of each tile's corner
+extern int Py[MAP_ROWS][MAP_COLS];          // pixel y of each tile's corner
+extern int Pxedel, Pyedel;                  // MapStruct's running corner
+
+void MapStruct();  // fills Px, Py; once, at start-up
+void MapProgram(); // walls and background from kehveli; once per match

@@ -1,0 +1,170 @@
+// loop.cpp -- the frame loops of both kinds of match, the pause and the result
+// screen. One pass is one frame; the pace keeps 100 passes to the second.
+#include "match/loop.h"
+
+#include "arena/walls.h"
+#include "hud/overlays.h"
+#include "match/bot.h"
+#include "match/clock.h"
+#include "match/hits.h"
+#include "match/movement.h"
+#include "match/setup.h"
+#include "match/state.h"
+#include "match/weapons.h"
+#include "shell/dialogs.h"
+#include "shell/platform.h"
+#include "shell/resources.h"
+
+namespace {
+
+void count_passes_two_player()
+{
+    kaantya++;
+    kaantya2++;
+    laskuri++;
+    laskuri2++;
+    laskuri3++;
+    laskuri4++;
+    ufo1.CloakingTime++;
+    ufo2.CloakingTime++;
+}
+
+void count_passes_bot()
+{
+    kaantya++;
+    laskuri++;
+    laskuri3++;
+    ufo1.CloakingTime++;
+}
+
+void background()
+{
+    clear_bitmap(buf);
+    blit(The_map, buf, 0, 0, 0, 0, 800, 600);
+}
+
+bool ship_dead() { return ufo1.Kuolema == Kuollut || ufo2.Kuolema == Kuollut; }
+
+void show_frame()
+{
+    if (screen)
+        blit(buf, screen, 0, 0, 0, 0, 800, 600);
+}
+
+void match_end()
+{
+    WhoWinner();
+    Mika_Rata();
+}
+
+} // namespace
+
+bool NewGame_pass()
+{
+    if (key[KEY_ESC])
+        return false;
+    count_passes_two_player();
+    background();
+    Draw_everything();
+    Nappaimet();
+    Ampua();
+    Laser();
+    Draw_Map();
+    Any_winners();
+    Varma();
+    Paused();
+    Kuolleva();
+    Nayta_F1();
+    Info();
+    F2_jippo();
+    Timing();
+    Tilanne();
+    F6nappi();
+    if (ship_dead())
+        return false;
+    show_frame();
+    return true;
+}
+
+bool BotGame_pass()
+{
+    if (key[KEY_ESC])
+        return false;
+    count_passes_bot();
+    background();
+    Draw_everything();
+    Nappaimet();
+    Kun_Bootti_Pelaa();
+    Ampua();
+    Laser();
+    Draw_Map();
+    Any_winners();
+    Varma();
+    Paused();
+    Kuolleva();
+    Nayta_F1();
+    F2_jippo();
+    Timing();
+    Tilanne();
+    F6nappi();
+    if (ship_dead())
+        return false;
+    show_frame();
+    return true;
+}
+
+int NewGame()
+{
+    NewGame_setup();
+    Pace_wait();
+    while (NewGame_pass())
+        Pace_wait();
+    match_end();
+    return 0;
+}
+
+int BotGame()
+{
+    BotGame_setup();
+    Pace_wait();
+    while (BotGame_pass())
+        Pace_wait();
+    match_end();
+    return 0;
+}
+
+void Paused()
+{
+    if (!key[KEY_P])
+        return;
+    Rest(250);
+    draw_sprite(buf, Bmp(data, PIC_PAUSE), 800 / 2 - 42, 600 / 2);
+    while (!key[KEY_P]) {
+        show_frame();
+        Pace_wait();
+    }
+    Rest(250);
+}
+
+int WhoWinner()
+{
+    // "Name: " and a 31-character name is the longest line.
+    char line[48];
+    clear_bitmap(matsi);
+    blit(Bmp(data, PIC_RESULT), matsi, 0, 0, 200, 100, 400, 400);
+    snprintf(line, sizeof line, "Name: %s", The_Red_name);
+    textout_ex(matsi, font, line, 240, 180, 0, -1);
+    snprintf(line, sizeof line, "Name: %s", The_Green_name);
+    textout_ex(matsi, font, line, 240, 220, 0, -1);
+    snprintf(line, sizeof line, "Wins: %d", ufo1.voitot);
+    textout_ex(matsi, font, line, 240, 188, 0, -1);
+    snprintf(line, sizeof line, "Wins: %d", ufo2.voitot);
+    textout_ex(matsi, font, line, 240, 228, 0, -1);
+    clear_keybuf();
+    while (!key[KEY_SPACE]) {
+        if (screen)
+            blit(matsi, screen, 0, 0, 0, 0, 800, 600);
+        Pace_wait();
+    }
+    return 0;
+}

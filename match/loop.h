@@ -1,0 +1,13 @@
+// loop.h -- the two kinds of match, their passes, the pause and the result screen.
+#pragma once
+
+int NewGame(); // two-player match: setup, passes, result screen; called by the menu
+int BotGame(); // bot match
+
+// One pass of each loop. False when the match is over: Escape was down
+// before the pass, or a ship died in it (that frame is not shown).
+bool NewGame_pass();
+bool BotGame_pass();
+
+void Paused();    // P: the pause; called by both loops
+int WhoWinner();  // the result screen, until Space

@@ -1,0 +1,190 @@
+// setup.cpp -- what a match does before its first pass: resets, the setup
+// dialog, the ship, voice and map tables, the map load and the start positions.
+#include "match/setup.h"
+
+#include "arena/mapfile.h"
+#include "arena/tiles.h"
+#include "match/state.h"
+#include "shell/dialogs.h"
+#include "shell/resources.h"
+
+#include <initializer_list>
+
+namespace {
+
+struct ShipRow {
+    int picture;  // ship.dat object, or -1 for the player-made ship
+    int size;
+    int tuho;     // missile damage, or -1 to leave it
+    int capacity; // or -1 to leave it
+    int missile;  // Missiles.dat object, or -1 to leave the default
+    int special;
+};
+
+const ShipRow ship_rows[] = {
+    {SHIP_RED_UFO, 24, 5, -1, -1, 0},        // Red_Ufo
+    {SHIP_GREEN_UFO, 24, 5, -1, -1, 0},      // Green_Ufo
+    {SHIP_TANK, 28, 5, -1, MIS_TANK, 0},     // Tank
+    {SHIP_CAR, 30, 5, -1, -1, 0},            // Car
+    {SHIP_YELLOW, 24, 5, -1, -1, 0},         // Yellow
+    {SHIP_BIKESHIP, 24, 5, -1, -1, 0},       // BikeShip
+    {SHIP_POLICE, 30, 4, 6, MIS_POLICE, 0},  // Police
+    {SHIP_BLUE_UFO, 26, 5, -1, -1, 0},       // Blue_Ufo
+    {SHIP_BLACK, 26, -1, -1, -1, 1},         // Black: cloaks, fires no missiles
+    {SHIP_KILLER, 26, 4, 7, MIS_KILLER, 0},  // Killer
+    {-1, 24, 5, -1, -1, 0},                  // Yqu, OwnMade and anything else
+};
+
+void apply_ship(int index, alus &ufo, missile &group, int &capacity)
+{
+    const ShipRow &row = ship_rows[(index >= 0 && index <= 9) ? index : 10];
+    ufo.kuva = row.picture >= 0 ? Bmp(ship, row.picture) : Own;
+    ufo.leveys = row.size;
+    ufo.korkeus = row.size;
+    if (row.tuho >= 0)
+        group.tuho = row.tuho;
+    if (row.capacity >= 0)
+        capacity = row.capacity;
+    if (row.missile >= 0)
+        ufo.MissKuva = Bmp(missiles, row.missile);
+    if (row.special)
+        ufo.Special = 1;
+}
+
+void apply_voice(int v, alus &ufo)
+{
+    if (v < 0 || v >= VOICE_COUNT)
+        v = 0; // the voice list has four entries; nothing else reaches here
+    ufo.tuska1 = Smp(sound02, 3 * v);
+    ufo.tuska2 = Smp(sound02, 3 * v + 1);
+    ufo.win = Smp(sound02, 3 * v + 2);
+}
+
+void reset_rounds()
+{
+    ufo1.voitot = 0;
+    ufo2.voitot = 0;
+    ufo1.Kuolema = EiKuolla;
+    ufo2.Kuolema = EiKuolla;
+}
+
+void reset_sound_and_speeds()
+{
+    ufo1.pan = 128;
+    ufo1.pitch = 1000;
+    ufo2.pan = 128;
+    ufo2.pitch = 1000;
+    kaveri1[0].nopeus = 3;
+    kaveri2[0].nopeus = 3;
+    laser1[0].nopeus = 4;
+    laser2[0].nopeus = 4;
+}
+
+void clear_slots()
+{
+    for (int i = 0; i < PHASER_SLOTS; i++) {
+        for (phasers *p : {&laser1[i], &laser2[i]}) {
+            p->viuh = 0;
+            p->x = -20;
+            p->y = -20;
+        }
+    }
+    laser1[0].ammuttu = 0;
+    laser2[0].ammuttu = 0;
+    for (int i = 0; i < MISSILE_SLOTS; i++) {
+        for (missile *m : {&kaveri1[i], &kaveri2[i]}) {
+            m->viuh = 0;
+            m->x = -20;
+            m->y = -20;
+        }
+    }
+    kaveri1[0].ammuttu = 0;
+    kaveri2[0].ammuttu = 0;
+}
+
+void default_missiles()
+{
+    ufo1.MissKuva = Bmp(missiles, MIS_STANDARD);
+    ufo2.MissKuva = Bmp(missiles, MIS_STANDARD);
+}
+
+void load_arena()
+{
+    LoadMap();
+    MapProgram();
+}
+
+void place(alus &ufo, int x, int y, int suunta)
+{
+    ufo.edel_x = ufo.x = x;
+    ufo.edel_y = ufo.y = y;
+    ufo.suunta = suunta;
+}
+
+} // namespace
+
+void Mika_alus()
+{
+    ufo1.Special = 0;
+    ufo2.Special = 0;
+    apply_ship(red_alus, ufo1, kaveri1[0], Missiles1);
+    apply_ship(green_alus, ufo2, kaveri2[0], Missiles2);
+}
+
+void Mika_aani()
+{
+    apply_voice(red_voc, ufo1);
+    apply_voice(green_voc, ufo2);
+}
+
+void Mika_Rata()
+{
+    switch (the_options[13].d1) {
+    case 0: MAP = map00; break;
+    case 2: MAP = map02; break;
+    case 3: MAP = map03; break;
+    default: MAP = map01; break;
+    }
+}
+
+void NewGame_setup()
+{
+    Boot = 0;
+    reset_rounds();
+    reset_sound_and_speeds();
+    clear_slots();
+    NewGame_dialog();
+    default_missiles();
+    Mika_Rata();
+    Mika_alus();
+    Mika_aani();
+    load_arena();
+    ufo1.kesto = 0;
+    ufo2.kesto = 0;
+    ufo1.nopeus = 2;
+    ufo2.nopeus = 2;
+    place(ufo1, 770 - ufo1.leveys, 30, 8);
+    place(ufo2, 30, 570 - ufo2.korkeus, 0);
+}
+
+void BotGame_setup()
+{
+    Boot = 1;
+    reset_rounds();
+    place(ufo1, 740, 70, 8);
+    place(ufo2, 50, 500, 0);
+    reset_sound_and_speeds();
+    clear_slots();
+    BotGame_dialog();
+    green_alus = 7; // Blue_Ufo
+    green_voc = 0;  // Mad
+    default_missiles();
+    MAP = map01;    // a bot match is always played on Empty
+    Mika_alus();
+    Mika_aani();
+    load_arena();
+    ufo1.kesto = 0;
+    ufo2.kesto = 0;
+    ufo1.nopeus = 2;
+    ufo2.nopeus = 2;
+}

@@ -1,0 +1,20 @@
+// dialogs.h -- the setup dialogs, the options dialog and the names.
+#pragma once
+#include <allegro.h>
+
+extern DIALOG the_dialog[];  // two-player setup
+extern DIALOG the_Bot[];     // bot setup
+extern DIALOG the_options[]; // options
+
+extern char The_Red_name[32];
+extern char The_Green_name[32];
+
+const char *listbox_getter(int index, int *list_size); // the twelve ships
+const char *musicbox(int index, int *list_size);       // the four voices
+const char *levelbox(int index, int *list_size);       // the four maps
+
+void NewGame_dialog(); // two-player setup dialog and confirmation; stores the selections
+void BotGame_dialog(); // bot setup dialog and confirmation
+int Options();         // the options dialog from the menu
+void All_options();    // what the All box turns on
+void F6nappi();        // the options dialog on F6; called by both frame loops

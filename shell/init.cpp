@@ -1,0 +1,97 @@
+// init.cpp -- start-up: the library, the screen, sound, every file the game
+// reads, the palette and the off-screen bitmaps.
+#include "shell/resources.h"
+
+#include "arena/tiles.h"
+#include "shell/platform.h"
+
+int buf_x = 800, buf_y = 600;
+char versio[32] = "1.2";
+
+DATAFILE *data = nullptr;
+DATAFILE *ship = nullptr;
+DATAFILE *missiles = nullptr;
+DATAFILE *textures = nullptr;
+DATAFILE *sound01 = nullptr;
+DATAFILE *sound02 = nullptr;
+BITMAP *Own = nullptr;
+
+BITMAP *buf = nullptr;
+BITMAP *The_map = nullptr;
+BITMAP *matsi = nullptr;
+BITMAP *Cloaking = nullptr;
+
+FILE *map00 = nullptr, *map01 = nullptr, *map02 = nullptr, *map03 = nullptr;
+
+int Init()
+{
+    if (allegro_init() != 0) {
+        printf("Error initialising Allegro\n");
+        if (allegro_error[0])
+            printf("%s\n", allegro_error);
+        return 1;
+    }
+    install_timer();
+    install_mouse();
+    install_keyboard();
+    if (set_gfx_mode(GFX_AUTODETECT, buf_x, buf_y, 0, 0) != 0) {
+        char why[ALLEGRO_ERROR_SIZE];
+        snprintf(why, sizeof why, "%s", allegro_error);
+        allegro_exit();
+        printf("Error setting graphics mode\n%s\n", why);
+        return 1;
+    }
+    if (install_sound(DIGI_AUTODETECT, MIDI_NONE, "sound01.dat") != 0) {
+        printf("Error initialising sound system\n%s\n", allegro_error);
+        return 1;
+    }
+
+    Own = load_bitmap("OwnShip.bmp", nullptr);
+    sound01 = load_datafile("sound01.dat");
+    sound02 = load_datafile("sound02.dat");
+    data = load_datafile("pictures.dat");
+    ship = load_datafile("ship.dat");
+    textures = load_datafile("Textures.dat");
+    missiles = load_datafile("Missiles.dat");
+    map00 = fopen("Cave.map", "r");
+    map01 = fopen("Empty.map", "r");
+    map02 = fopen("Nice.map", "r");
+    map03 = fopen("Metal.map", "r");
+
+    struct { const void *loaded; const char *message; } const tests[] = {
+        {Own, "Error reading OwnShip.bmp\nRead OwnShip.txt\n"},
+        {sound01, "Error reading sound01.dat\n"},
+        {sound02, "Error reading sound02.dat\n"},
+        {data, "Error reading pictures.dat\n"},
+        {ship, "Error reading ship.dat\n"},
+        {textures, "Error reading Textures.dat\n"},
+        {missiles, "Error reading Missiles.dat\n"},
+        {map00, "Error reading Cave.map\n"},
+        {map01, "Error reading Empty.map\n"},
+        {map02, "Error reading Nice.map\n"},
+        {map03, "Error reading Metal.map\n"},
+    };
+    for (const auto &t : tests) {
+        if (!t.loaded) {
+            allegro_exit();
+            printf("%s", t.message);
+            return 1;
+        }
+    }
+
+    set_palette(static_cast<RGB *>(data[PIC_PALETTE].dat));
+    buf = create_bitmap(buf_x, buf_y);
+    The_map = create_bitmap(buf_x, buf_y);
+    matsi = create_bitmap(buf_x, buf_y);
+    Cloaking = create_bitmap(24, 24);
+    if (!buf || !The_map || !matsi || !Cloaking) {
+        allegro_exit();
+        printf("Error creating bitmaps\n");
+        return 1;
+    }
+    clear_to_color(The_map, 0);
+    clear_to_color(Cloaking, 0);
+    MapStruct();
+    Pace_start();
+    return 0;
+}

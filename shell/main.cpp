@@ -1,0 +1,64 @@
+// main.cpp -- the game from start-up to the exit banner.
+#include "shell/menu.h"
+#include "shell/options.h"
+#include "shell/platform.h"
+#include "shell/resources.h"
+
+#include <string>
+
+static void show_picture(int object, int x, int y, int w, int h)
+{
+    blit(Bmp(data, object), screen, 0, 0, x, y, w, h);
+}
+
+static void release()
+{
+    show_mouse(nullptr);
+    destroy_bitmap(buf);
+    unload_datafile(data);
+    unload_datafile(textures);
+    unload_datafile(sound01);
+    unload_datafile(sound02);
+    unload_datafile(ship);
+    for (FILE *f : {map00, map01, map02, map03})
+        if (f)
+            fclose(f);
+    map00 = map01 = map02 = map03 = nullptr;
+}
+
+// Five lines of 79 characters: a label at the left, its value flush right.
+static void banner()
+{
+    const char *web = "https://vennaroikka.example.org";
+    printf("ORMVALDIXEREN%s\n", std::string(66, '-').c_str());
+    printf("Version:%s%s\n", std::string(68, ' ').c_str(), versio);
+    printf("Product:%s%s\n", std::string(60, ' ').c_str(), "Vennaroikka");
+    printf("Web:%*s\n", 75, web);
+    printf("%s\n", std::string(79, '-').c_str());
+}
+
+int main()
+{
+    if (Init() != 0)
+        return 1;
+    clear_keybuf();
+    clear_to_color(screen, 0);
+    show_picture(PIC_SPLASH, 200, 100, 400, 400);
+    Wait_key();
+    clear_keybuf();
+    clear_to_color(screen, 0);
+    show_picture(PIC_SPLASH2, 0, 0, SCREEN_W, SCREEN_H);
+    Wait_key();
+    clear_keybuf();
+    tormays = 2;
+    info_box = 1;
+    Valikko();
+    clear_keybuf();
+    show_picture(PIC_EXIT, 200, 100, 400, 400);
+    Wait_key();
+    release();
+    allegro_exit();
+    banner();
+    return 0;
+}
+END_OF_MAIN()

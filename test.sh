@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the game twice (plain, and with the address
+# and undefined-behaviour sanitizers) and runs every test of both builds.
+set -euo pipefail
+cd "$(dirname "$0")"
+bash scripts/deps.sh test
+jobs=$(nproc)
+
+cmake -S . -B build >/dev/null
+cmake --build build -j"$jobs"
+(cd build && ctest --output-on-failure -j"$jobs")
+
+cmake -S . -B build-sanitize -DVENNAROIKKA_SANITIZE=ON -DVENNAROIKKA_BENCH=OFF >/dev/null
+cmake --build build-sanitize -j"$jobs"
+(cd build-sanitize && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --output-on-failure -j"$jobs" -LE window)

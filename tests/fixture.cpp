@@ -1,0 +1,209 @@
+// fixture.cpp -- shared set-up of the headless tests.
+#include "tests/fixture.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "arena/tiles.h"
+#include "hud/overlays.h"
+#include "match/bot.h"
+#include "match/clock.h"
+#include "match/hits.h"
+#include "match/movement.h"
+#include "match/state.h"
+#include "match/weapons.h"
+#include "shell/dialogs.h"
+#include "shell/menu.h"
+#include "shell/options.h"
+#include "shell/platform.h"
+#include "shell/resources.h"
+
+std::vector<SoundCall> sounds;
+std::vector<unsigned> rests;
+std::function<void()> on_wait;
+
+static void log_sound(SAMPLE *spl, int vol, int pan, int freq) { sounds.push_back({spl, vol, pan, freq}); }
+static void log_rest(unsigned ms) { rests.push_back(ms); }
+static void call_wait()
+{
+    if (on_wait)
+        on_wait();
+}
+
+void Headless()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    install_allegro(SYSTEM_NONE, &errno, atexit);
+    set_color_depth(8);
+    MapStruct();
+}
+
+static DATAFILE *fake_datafile(int count, int base_colour, const std::function<void(int, int &, int &)> &size)
+{
+    auto *df = static_cast<DATAFILE *>(calloc(count + 1, sizeof(DATAFILE)));
+    for (int i = 0; i < count; i++) {
+        int w = 10, h = 10;
+        size(i, w, h);
+        BITMAP *b = create_bitmap(w, h);
+        clear_to_color(b, base_colour + i);
+        df[i].dat = b;
+        df[i].type = DAT_BITMAP;
+        df[i].size = w * h;
+    }
+    df[count].type = DAT_END;
+    return df;
+}
+
+static DATAFILE *fake_sounds(int count)
+{
+    auto *df = static_cast<DATAFILE *>(calloc(count + 1, sizeof(DATAFILE)));
+    for (int i = 0; i < count; i++) {
+        df[i].dat = create_sample(8, 0, 22050, 16 + i);
+        df[i].type = DAT_SAMPLE;
+    }
+    df[count].type = DAT_END;
+    return df;
+}
+
+void FakeResources()
+{
+    Headless();
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    data = fake_datafile(PIC_COUNT, 100, [](int i, int &w, int &h) {
+        switch (i) {
+        case PIC_PHASER: w = h = 4; break;
+        case PIC_CREDITS: case PIC_SPLASH2: w = 800; h = 600; break;
+        case PIC_PAUSE: w = 84; h = 30; break;
+        case PIC_BUTTONS: w = 300; h = 100; break;
+        default: w = h = 400; break;
+        }
+    });
+    // Object 3 is the palette: a grey ramp.
+    destroy_bitmap(static_cast<BITMAP *>(data[PIC_PALETTE].dat));
+    auto *pal = static_cast<RGB *>(calloc(PAL_SIZE, sizeof(RGB)));
+    for (int i = 0; i < PAL_SIZE; i++)
+        pal[i].r = pal[i].g = pal[i].b = static_cast<unsigned char>(i / 4);
+    data[PIC_PALETTE].dat = pal;
+    data[PIC_PALETTE].type = DAT_PALETTE;
+
+    ship = fake_datafile(SHIP_COUNT, 20, [](int i, int &w, int &h) {
+        static const int sizes[] = {24, 26, 28, 26, 30, 24, 26, 30, 24, 24, 24};
+        w = h = i < 11 ? sizes[i] : 24;
+    });
+    missiles = fake_datafile(MIS_COUNT, 60, [](int, int &w, int &h) { w = 6; h = 10; });
+    textures = fake_datafile(TEX_COUNT, 130, [](int, int &w, int &h) { w = h = 10; });
+    sound01 = fake_sounds(SND_COUNT);
+    sound02 = fake_sounds(VOICE_SAMPLES);
+    Own = create_bitmap(24, 24);
+    clear_to_color(Own, 250);
+    buf = create_bitmap(800, 600);
+    The_map = create_bitmap(800, 600);
+    matsi = create_bitmap(800, 600);
+    Cloaking = create_bitmap(24, 24);
+    clear_to_color(The_map, 0);
+    clear_to_color(Cloaking, 0);
+    clear_to_color(buf, 0);
+    clear_to_color(matsi, 0);
+    screen = create_bitmap(800, 600);
+    clear_to_color(screen, 0);
+}
+
+int FakeColour(DATAFILE *df, int i)
+{
+    if (df == data) return 100 + i;
+    if (df == ship) return 20 + i;
+    if (df == missiles) return 60 + i;
+    if (df == textures) return 130 + i;
+    return -1;
+}
+
+static void close_stream(FILE *&f)
+{
+    if (f)
+        fclose(f);
+    f = nullptr;
+}
+
+void ResetGame()
+{
+    ufo1 = alus{};
+    ufo2 = alus{};
+    for (auto &m : kaveri1) m = missile{};
+    for (auto &m : kaveri2) m = missile{};
+    for (auto &p : laser1) p = phasers{};
+    for (auto &p : laser2) p = phasers{};
+    Missiles1 = Missiles2 = 5;
+    Boot = 0;
+    red_alus = green_alus = red_voc = green_voc = 0;
+    laskuri = laskuri2 = laskuri3 = laskuri4 = 0;
+    kaantya = kaantya2 = 0;
+    S = X = Y = N = 0;
+    red = green = red2 = green2 = 0;
+    Kalle = 0;
+    deadtime1 = deadtime2 = 0;
+    BootMoveTime = 0;
+    BMT = 50;
+    BootLiikkumis = 0;
+    minute = seconds = minisecond = 0;
+    memset(kehveli, 0, sizeof kehveli);
+    memset(palikka, 0, sizeof palikka);
+    memset(palik, 0, sizeof palik);
+    F1nappi = 0;
+    johdolla = 0;
+    tormays = 0;
+    info_box = 0;
+    kello = 0;
+    tiedot = 0;
+    strcpy(The_Red_name, "RedPlayer");
+    strcpy(The_Green_name, "GreenPlayer");
+    the_options[13].d1 = 0; // map choice: Cave
+    Lopet = 0;
+    for (int &b : ButtonStatus) b = 0;
+    // MAP is one of the four streams or already closed: never closed on its own.
+    MAP = nullptr;
+    close_stream(map00);
+    close_stream(map01);
+    close_stream(map02);
+    close_stream(map03);
+    for (int i = 0; i < KEY_MAX; i++)
+        key[i] = 0;
+    clear_keybuf();
+    clear_to_color(buf, 0);
+    clear_to_color(The_map, 0);
+    clear_to_color(Cloaking, 0);
+    clear_to_color(screen, 0);
+    sounds.clear();
+    rests.clear();
+    on_wait = nullptr;
+    sound_hook = log_sound;
+    rest_hook = log_rest;
+    wait_hook = call_wait;
+    srand(1);
+}
+
+void GameTest::SetUp()
+{
+    Headless();
+    FakeResources();
+    ResetGame();
+}
+
+void GameTest::TearDown()
+{
+    ResetGame();
+}
+
+FILE *TextStream(const std::string &text)
+{
+    FILE *f = tmpfile();
+    fwrite(text.data(), 1, text.size(), f);
+    rewind(f);
+    return f;
+}

@@ -1,0 +1,47 @@
+// fixture.h -- a headless library, small stand-in resources and a log of
+// every sound and pause, for tests that drive the game pass by pass.
+#pragma once
+#include <allegro.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+struct SoundCall {
+    SAMPLE *spl;
+    int vol, pan, freq;
+};
+
+extern std::vector<SoundCall> sounds; // every PlaySample since the fixture's SetUp
+extern std::vector<unsigned> rests;   // every Rest, in milliseconds
+
+// Called for each wait for a tick (pause loop, result screen, dialogs...).
+// Tests use it to change key[] while the game waits. Unset: the wait returns.
+extern std::function<void()> on_wait;
+
+// The library without a display, 8 bits per pixel, and the tile corners.
+// Safe to call any number of times.
+void Headless();
+
+// Stand-in datafiles: every bitmap of the catalogue at its size, filled with
+// a colour of its own (FakeColour), every sample distinct; Own 24 x 24;
+// buf, The_map, matsi, Cloaking and a memory screen. Made once per process.
+void FakeResources();
+
+// The colour that fills fake object i of a datafile (pictures 100+i,
+// ships 20+i, missiles 60+i, textures 130+i, Own 250).
+int FakeColour(DATAFILE *df, int i);
+
+// Every global of the game back to its value at program start, all keys up,
+// the hooks pointing at the logs above, MAP and map00..map03 closed.
+void ResetGame();
+
+// Fixture for most tests: Headless, FakeResources, ResetGame.
+class GameTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
+// Opens a temporary stream holding text, for LoadMap and the map choice.
+FILE *TextStream(const std::string &text);
