@@ -1,0 +1,123 @@
+# lib.sh -- helpers for tests that play the game in a real window under Xvfb.
+# Source it from a test script called as: script GAME_BINARY DATA_DIR ARTIFACT_DIR
+set -euo pipefail
+
+GAME=${1:?game binary}
+DATA_DIR=${2:?data folder}
+ARTIFACTS=${3:?artifact folder}
+mkdir -p "$ARTIFACTS"
+GAME_OUT=$ARTIFACTS/console.txt
+GAME_STATUS=
+GAME_PID=
+XVFB_PID=
+WID=
+WORK_DIR=${WORK_DIR:-$DATA_DIR}
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+_cleanup() {
+  [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+}
+trap _cleanup EXIT
+
+# A private X server for this test.
+start_x() {
+  local fdfile=$ARTIFACTS/display
+  rm -f "$fdfile"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fdfile" >"$ARTIFACTS/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  wait_until '[ -s "$fdfile" ]' 10 || fail "Xvfb did not start"
+  export DISPLAY=:$(head -n1 "$fdfile")
+}
+
+# wait_until COMMAND SECONDS: true as soon as COMMAND succeeds.
+wait_until() {
+  local cmd=$1 limit=$2 start=$SECONDS
+  while ! eval "$cmd" >/dev/null 2>&1; do
+    [ $((SECONDS - start)) -ge "$limit" ] && return 1
+    sleep 0.05
+  done
+}
+
+game_running() { [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; }
+
+# Starts the game in WORK_DIR (the data folder unless set) and waits for its window.
+start_game() {
+  [ -n "$XVFB_PID" ] || start_x
+  (cd "$WORK_DIR" && exec "$GAME") >"$GAME_OUT" 2>&1 &
+  GAME_PID=$!
+  wait_until 'WID=$(xdotool search --onlyvisible --name vennaroikka | head -n1); [ -n "$WID" ]' 20 ||
+    { cat "$GAME_OUT" >&2; fail "no game window"; }
+  WID=$(xdotool search --onlyvisible --name vennaroikka | head -n1)
+  xdotool windowfocus --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID"
+  wait_until 'screen_lit' 20 || fail "nothing drawn in the window"
+}
+
+# Waits for the game to end by itself; sets GAME_STATUS.
+wait_game_end() {
+  local limit=${1:-20}
+  wait_until '! game_running' "$limit" || fail "the game did not end"
+  set +e; wait "$GAME_PID"; GAME_STATUS=$?; set -e
+  GAME_PID=
+}
+
+stop_game() {
+  if game_running; then kill "$GAME_PID"; fi
+  set +e; wait "$GAME_PID" 2>/dev/null; GAME_STATUS=$?; set -e
+  GAME_PID=
+}
+
+# The game's 800 x 600 window as raw RGB on stdout.
+_grab() { import -window "$WID" -crop 800x600+0+0 +repage "$@"; }
+
+# shot NAME: a PNG of the window in the artifact folder; prints its path.
+shot() {
+  local f=$ARTIFACTS/$1.png
+  _grab "$f"
+  echo "$f"
+}
+
+# Prints a checksum of what the window shows now.
+screen_sum() { _grab rgb:- | md5sum | cut -d' ' -f1; }
+
+# True when some pixel of the window is not black.
+screen_lit() { [ "$(_grab -format '%[fx:maxima]' info:)" != 0 ]; }
+
+# wait_change SUM SECONDS: until the window shows something other than SUM.
+wait_change() { wait_until '[ "$(screen_sum)" != "'"$1"'" ]' "$2"; }
+
+# pixel X Y: the colour at that point of the window, as #RRGGBB.
+pixel() { _grab -crop "1x1+$1+$2" +repage -depth 8 txt:- | tail -n1 | grep -o '#[0-9A-F]\{6\}' | head -n1; }
+
+# wait_for_pixel X Y COLOUR SECONDS
+wait_for_pixel() { wait_until '[ "$(pixel '"$1 $2"')" = "'"$3"'" ]' "$4"; }
+
+key_down() { xdotool keydown "$1"; }
+key_up() { xdotool keyup "$1"; }
+# key_hold KEY MS: held long enough for the game's polling to see it.
+key_hold() {
+  key_down "$1"
+  sleep "$(awk "BEGIN{print ${2:-150}/1000}")"
+  key_up "$1"
+}
+move_mouse() { xdotool mousemove --window "$WID" "$1" "$2"; }
+click() {
+  move_mouse "$1" "$2"
+  sleep 0.1
+  xdotool mousedown 1; sleep 0.15; xdotool mouseup 1
+}
+
+# From the first splash to the first pass of a match.
+pass_splashes() {
+  local s
+  s=$(screen_sum); key_hold space 150; wait_change "$s" 10 || fail "first splash stayed"
+  s=$(screen_sum); key_hold space 150; wait_change "$s" 10 || fail "second splash stayed"
+}
+enter_two_player_match() {
+  pass_splashes
+  sleep 0.3
+}
+enter_bot_match() {
+  fail "no way into a bot match yet"
+}
