@@ -6,12 +6,24 @@
 #include "match/state.h"
 #include "shell/resources.h"
 
+namespace {
+
+// A ship is given its picture by the first match's setup; before that there
+// is nothing to draw.
+void draw(const alus &ufo)
+{
+    if (ufo.kuva)
+        rotate_sprite(buf, ufo.kuva, ufo.x, ufo.y, itofix(ufo.angle));
+}
+
+} // namespace
+
 // Heading c is drawn at 16c - 1 of the library's 256 units: heading up
 // leans one unit anticlockwise, as it always has.
 void Draw_ships()
 {
     ufo1.angle = ufo1.suunta * 16 - 1;
     ufo2.angle = ufo2.suunta * 16 - 1;
-    rotate_sprite(buf, ufo1.kuva, ufo1.x, ufo1.y, itofix(ufo1.angle));
-    rotate_sprite(buf, ufo2.kuva, ufo2.x, ufo2.y, itofix(ufo2.angle));
+    draw(ufo1);
+    draw(ufo2);
 }
