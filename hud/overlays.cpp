@@ -1,11 +1,159 @@
-// overlays.cpp -- the match overlays and their hotkeys.
+// overlays.cpp -- the match overlays and their hotkeys: help (F1), info box
+// (F3), clock (F4) and status line (F5), drawn into the back buffer.
 #include "hud/overlays.h"
+
+#include <cstdio>
+
+#include "match/clock.h"
+#include "match/state.h"
+#include "shell/dialogs.h"
+#include "shell/options.h"
+#include "shell/platform.h"
+#include "shell/resources.h"
 
 int F1nappi = 0;
 int johdolla = 0;
 char score_buf[64];
 
-void Nayta_F1() {}
-void Key_F1() {}
-void Info() {}
-void Tilanne() {}
+namespace {
+
+constexpr int RED_TEXT = 192;
+constexpr int GREEN_TEXT = 92;
+constexpr int NEUTRAL_TEXT = 255;
+
+void text(const char *s, int x, int y, int colour)
+{
+    textout_ex(buf, font, s, x, y, colour, -1);
+}
+
+void line(int x, int y, int colour)
+{
+    text(score_buf, x, y, colour);
+}
+
+// A flag that is anything but 1 (the options dialog writes only 0 and 1)
+// counts as off.
+void toggle(int &flag)
+{
+    flag = flag == 1 ? 0 : 1;
+}
+
+void side_box(int x, int colour, const char *name, const alus &ufo, int charge,
+              const char *missile_label, int fired, int capacity)
+{
+    snprintf(score_buf, sizeof score_buf, "Name: %s", name);
+    line(x, 0, colour);
+    snprintf(score_buf, sizeof score_buf, "Pain: %d", ufo.kesto);
+    line(x, 8, colour);
+    snprintf(score_buf, sizeof score_buf, "Charging: %d", charge);
+    line(x, 16, colour);
+    // Counted against the side's own capacity: Police carries 6, Killer 7.
+    snprintf(score_buf, sizeof score_buf, "%s: %d/%d", missile_label, fired, capacity);
+    line(x, 24, colour);
+    snprintf(score_buf, sizeof score_buf, "Wins: %d", ufo.voitot);
+    line(x, 32, colour);
+}
+
+void info_lines()
+{
+    side_box(650, RED_TEXT, The_Red_name, ufo1, laskuri, "Missiles", kaveri1[0].ammuttu, Missiles1);
+    side_box(0, GREEN_TEXT, The_Green_name, ufo2, laskuri2, "Missile", kaveri2[0].ammuttu, Missiles2);
+}
+
+void clock_lines()
+{
+    snprintf(score_buf, sizeof score_buf, "Time: %d", minute);
+    line(280, 0, GREEN_TEXT);
+    snprintf(score_buf, sizeof score_buf, ".%d", seconds);
+    line(340, 0, GREEN_TEXT);
+    snprintf(score_buf, sizeof score_buf, ".%d", minisecond);
+    line(360, 0, GREEN_TEXT);
+}
+
+void leader()
+{
+    if (ufo1.voitot > ufo2.voitot)
+        johdolla = 1;
+    else if (ufo1.voitot < ufo2.voitot)
+        johdolla = 2;
+    else if (ufo1.kesto < ufo2.kesto)
+        johdolla = 1;
+    else if (ufo1.kesto > ufo2.kesto)
+        johdolla = 2;
+    else
+        johdolla = 0;
+}
+
+void status_lines()
+{
+    // The three leader texts are padded to one length.
+    switch (johdolla) {
+    case 1: text("Winner: Red   ", 0, 60, RED_TEXT); break;
+    case 2: text("Winner: Green ", 0, 60, GREEN_TEXT); break;
+    default: text("Winner: Nobody", 0, 60, NEUTRAL_TEXT); break;
+    }
+    if (tormays == 2)
+        text("Colision: On", 0, 68, NEUTRAL_TEXT);
+    else if (tormays == 0)
+        text("Colision: Off", 0, 68, NEUTRAL_TEXT);
+    if (Boot == 0)
+        text("Bot: Off", 0, 76, NEUTRAL_TEXT);
+    else if (Boot == 1)
+        text("Bot: On", 0, 76, NEUTRAL_TEXT);
+}
+
+} // namespace
+
+void Key_F1()
+{
+    text("Red Player", 0, 130, RED_TEXT);
+    text("Up = UpArrow", 0, 138, RED_TEXT);
+    text("Left = LeftArrow", 0, 146, RED_TEXT);
+    text("Right = RightArrow", 0, 154, RED_TEXT);
+    text("Phaser = L", 0, 162, RED_TEXT);
+    text("Missile = Enter", 0, 170, RED_TEXT);
+    text("Green Player", 0, 180, GREEN_TEXT);
+    text("Up = W", 0, 188, GREEN_TEXT);
+    text("Left = A", 0, 196, GREEN_TEXT);
+    text("Right = D", 0, 204, GREEN_TEXT);
+    text("Phaser = Q", 0, 212, GREEN_TEXT);
+    text("Missile = Tab", 0, 220, GREEN_TEXT);
+}
+
+// The help is drawn before F1 is read, so a press shows from the next pass.
+void Nayta_F1()
+{
+    if (F1nappi == 1)
+        Key_F1();
+    if (key[KEY_F1]) {
+        Rest(250);
+        toggle(F1nappi);
+    }
+}
+
+void Info()
+{
+    if (key[KEY_F3]) {
+        toggle(info_box);
+        Rest(250);
+    }
+    if (info_box == 1)
+        info_lines();
+    if (key[KEY_F4]) {
+        Rest(250);
+        toggle(kello);
+    }
+    if (kello == 1)
+        clock_lines();
+}
+
+void Tilanne()
+{
+    leader();
+    if (key[KEY_F5]) {
+        Rest(250);
+        toggle(tiedot);
+    }
+    if (tiedot == 1)
+        status_lines();
+}

@@ -1,8 +1,42 @@
-// bot.cpp -- the bot's move.
+// bot.cpp -- the bot's move: one forward step every pass, a new random heading
+// every 30 or 40 passes. Its bumps into walls and into Red are handled by the
+// wall test and the ship collision, which draw from the same rand().
 #include "match/bot.h"
+
+#include <cstdlib>
+
+#include "match/movement.h"
+#include "match/state.h"
 
 int BootMoveTime = 0;
 int BMT = 50;
 int BootLiikkumis = 0;
 
-void Kun_Bootti_Pelaa() {}
+void Kun_Bootti_Pelaa()
+{
+    BootMoveTime++;
+    switch (BootLiikkumis) {
+    case 0: BMT = 30; break;
+    case 1: BMT = 40; break;
+    case 2: BMT = 50; break;
+    default: break;
+    }
+    if (BootMoveTime >= BMT) {
+        // rand() is never seeded: every run of the game walks the same way.
+        ufo2.suunta = rand() % 15;
+        BootLiikkumis = rand() % 2;
+        BootMoveTime = 0;
+    }
+    ufo2.edel_x = ufo2.x;
+    ufo2.edel_y = ufo2.y;
+    S = ufo2.suunta;
+    X = ufo2.x;
+    Y = ufo2.y;
+    N = ufo2.nopeus;
+    Ohjus_suunta();
+    Missile_return();
+    ufo2.suunta = S;
+    ufo2.x = X;
+    ufo2.y = Y;
+    ufo2.nopeus = N;
+}
