@@ -1,19 +1,195 @@
-// dialogs.cpp -- setup dialogs, options dialog and the players' names.
+// dialogs.cpp -- the two setup dialogs with their confirmation, the options
+// dialog and its check boxes against the option flags, and the players' names.
 #include "shell/dialogs.h"
+
+#include <cstdio>
+
+#include "match/state.h"
+#include "shell/options.h"
 
 char The_Red_name[32] = "RedPlayer";
 char The_Green_name[32] = "GreenPlayer";
 
-DIALOG the_dialog[19] = {};
-DIALOG the_Bot[11] = {};
-DIALOG the_options[16] = {};
+char buf2[80];
+char buf3[80];
 
-const char *listbox_getter(int, int *) { return nullptr; }
-const char *musicbox(int, int *) { return nullptr; }
-const char *levelbox(int, int *) { return nullptr; }
+int (*dialog_hook)(DIALOG *, int) = nullptr;
+int (*alert_hook)(const char *, const char *, const char *, const char *, const char *, int, int) = nullptr;
 
-void NewGame_dialog() {}
-void BotGame_dialog() {}
-int Options() { return 0; }
-void All_options() {}
-void F6nappi() {}
+namespace {
+
+void *text(const char *s) { return const_cast<char *>(s); }
+void *list(const char *(*getter)(int, int *)) { return reinterpret_cast<void *>(getter); }
+
+const char *pick(const char *const *names, int count, int index, int *list_size)
+{
+    if (index < 0) {
+        *list_size = count;
+        return nullptr;
+    }
+    return index < count ? names[index] : nullptr;
+}
+
+// Dialogs and alerts draw white (255) on black, like the controls of the tables.
+void gui_colours()
+{
+    gui_fg_color = 255;
+    gui_bg_color = 0;
+}
+
+// Modal over the whole screen, no control focused.
+void show(DIALOG *dialog)
+{
+    gui_colours();
+    if (dialog_hook)
+        dialog_hook(dialog, -1);
+    else
+        do_dialog(dialog, -1);
+}
+
+void confirm()
+{
+    gui_colours();
+    if (alert_hook)
+        alert_hook("*---------*", buf2, buf3, "OK", nullptr, 0, 0);
+    else
+        alert("*---------*", buf2, buf3, "OK", nullptr, 0, 0);
+}
+
+int box(int selected) { return selected ? D_SELECTED : 0; }
+// The dialog manager also leaves focus and mouse bits in the flags.
+bool ticked(const DIALOG &d) { return (d.flags & D_SELECTED) != 0; }
+
+} // namespace
+
+DIALOG the_dialog[19] = {
+    {d_clear_proc, 0, 0, 0, 0, 255, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr},
+    {d_edit_proc, 584, 70, 100, 48, 255, 0, 0, 0, 31, 0, The_Red_name, nullptr, nullptr},
+    {d_edit_proc, 190, 70, 100, 48, 255, 0, 0, 0, 31, 0, The_Green_name, nullptr, nullptr},
+    {d_text_proc, 494, 70, 50, 10, 255, 0, 0, 0, 0, 0, text("Red Name:"), nullptr, nullptr},
+    {d_text_proc, 100, 70, 50, 10, 255, 0, 0, 0, 0, 0, text("Green Name:"), nullptr, nullptr},
+    {d_text_proc, 494, 92, 100, 10, 255, 0, 0, 0, 0, 0, text("Red Ship"), nullptr, nullptr},
+    {d_text_proc, 100, 92, 100, 10, 255, 0, 0, 0, 0, 0, text("Green Ship"), nullptr, nullptr},
+    {d_list_proc, 100, 100, 206, 206, 255, 0, 0, 0, 0, 0, list(listbox_getter), nullptr, nullptr},
+    {d_list_proc, 494, 100, 206, 206, 255, 0, 0, 0, 0, 0, list(listbox_getter), nullptr, nullptr},
+    {d_text_proc, 100, 392, 100, 10, 255, 0, 0, 0, 0, 0, text("Green Voice"), nullptr, nullptr},
+    {d_text_proc, 494, 392, 100, 10, 255, 0, 0, 0, 0, 0, text("Red Voice"), nullptr, nullptr},
+    {d_list_proc, 100, 400, 206, 60, 255, 0, 0, 0, 0, 0, list(musicbox), nullptr, nullptr},
+    {d_list_proc, 494, 400, 206, 60, 255, 0, 0, 0, 0, 0, list(musicbox), nullptr, nullptr},
+    {d_text_proc, 100, 350, 100, 10, 255, 0, 0, 0, 0, 0, text("Phaser:  Q"), nullptr, nullptr},
+    {d_text_proc, 100, 358, 100, 10, 255, 0, 0, 0, 0, 0, text("Missile: Tab"), nullptr, nullptr},
+    {d_text_proc, 494, 350, 100, 10, 255, 0, 0, 0, 0, 0, text("Phaser:  L"), nullptr, nullptr},
+    {d_text_proc, 494, 358, 100, 10, 255, 0, 0, 0, 0, 0, text("Missile: Enter"), nullptr, nullptr},
+    {d_button_proc, 320, 500, 160, 48, 255, 0, 0, D_EXIT, 0, 0, text("OK"), nullptr, nullptr},
+    {nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr},
+};
+
+DIALOG the_Bot[11] = {
+    {d_clear_proc, 0, 0, 0, 0, 255, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr},
+    {d_edit_proc, 584, 70, 100, 48, 255, 0, 0, 0, 31, 0, The_Red_name, nullptr, nullptr},
+    {d_text_proc, 494, 70, 50, 10, 255, 0, 0, 0, 0, 0, text("Red Name:"), nullptr, nullptr},
+    {d_text_proc, 494, 92, 100, 10, 255, 0, 0, 0, 0, 0, text("Red Ship"), nullptr, nullptr},
+    {d_list_proc, 494, 100, 206, 206, 255, 0, 0, 0, 0, 0, list(listbox_getter), nullptr, nullptr},
+    {d_text_proc, 494, 392, 100, 10, 255, 0, 0, 0, 0, 0, text("Red Voice"), nullptr, nullptr},
+    {d_list_proc, 494, 400, 206, 60, 255, 0, 0, 0, 0, 0, list(musicbox), nullptr, nullptr},
+    {d_text_proc, 494, 350, 100, 10, 255, 0, 0, 0, 0, 0, text("Phaser:  L"), nullptr, nullptr},
+    {d_text_proc, 494, 358, 100, 10, 255, 0, 0, 0, 0, 0, text("Missile: Enter"), nullptr, nullptr},
+    {d_button_proc, 320, 500, 160, 48, 255, 0, 0, D_EXIT, 0, 0, text("OK"), nullptr, nullptr},
+    {nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr},
+};
+
+// The check-box texts are padded to nine characters to line up with the
+// hotkey labels at x 110.
+DIALOG the_options[16] = {
+    {d_clear_proc, 0, 0, 0, 0, 255, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr},
+    {d_check_proc, 20, 30, 88, 12, 255, 0, 0, 0, 0, 0, text("Collision"), nullptr, nullptr},
+    {d_check_proc, 20, 42, 88, 12, 255, 0, 0, 0, 0, 0, text("Infobox  "), nullptr, nullptr},
+    {d_check_proc, 20, 54, 88, 12, 255, 0, 't', 0, 0, 0, text("Time     "), nullptr, nullptr},
+    {d_check_proc, 20, 66, 88, 12, 255, 0, 't', 0, 0, 0, text("Status   "), nullptr, nullptr},
+    {d_check_proc, 20, 78, 88, 12, 255, 0, 't', 0, 0, 0, text("All      "), nullptr, nullptr},
+    {d_text_proc, 20, 18, 88, 12, 255, 0, 0, 0, 0, 0, text("Help     "), nullptr, nullptr},
+    {d_text_proc, 110, 18, 100, 10, 255, 0, 0, 0, 0, 0, text(" = F1 "), nullptr, nullptr},
+    {d_text_proc, 110, 30, 100, 10, 255, 0, 0, 0, 0, 0, text(" = F2 "), nullptr, nullptr},
+    {d_text_proc, 110, 42, 100, 10, 255, 0, 0, 0, 0, 0, text(" = F3 "), nullptr, nullptr},
+    {d_text_proc, 110, 54, 100, 10, 255, 0, 0, 0, 0, 0, text(" = F4 "), nullptr, nullptr},
+    {d_text_proc, 110, 66, 100, 10, 255, 0, 0, 0, 0, 0, text(" = F5 "), nullptr, nullptr},
+    {d_text_proc, 494, 18, 100, 10, 255, 0, 0, 0, 0, 0, text("Choose Map"), nullptr, nullptr},
+    {d_list_proc, 494, 30, 206, 60, 255, 0, 0, 0, 0, 0, list(levelbox), nullptr, nullptr},
+    {d_button_proc, 320, 500, 206, 48, 255, 0, 0, D_EXIT, 0, 0, text("Done"), nullptr, nullptr},
+    {nullptr, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr},
+};
+
+const char *listbox_getter(int index, int *list_size)
+{
+    static const char *const ships[] = {"Red_Ufo", "Green_Ufo", "Tank", "Car", "Yellow", "BikeShip",
+                                        "Police", "Blue_Ufo", "Black", "Killer", "Yqu", "OwnMade"};
+    return pick(ships, 12, index, list_size);
+}
+
+const char *musicbox(int index, int *list_size)
+{
+    static const char *const voices[] = {"Mad", "Happy", "Odd", "Kid"};
+    return pick(voices, 4, index, list_size);
+}
+
+const char *levelbox(int index, int *list_size)
+{
+    static const char *const maps[] = {"Cave", "Empty", "Nice", "Metal"};
+    return pick(maps, 4, index, list_size);
+}
+
+// Closing with Escape goes on just as OK does: the dialog's result is not used.
+void NewGame_dialog()
+{
+    show(the_dialog);
+    snprintf(buf2, sizeof buf2, "Green selection is %d", the_dialog[7].d1);
+    snprintf(buf3, sizeof buf3, "Red selection is %d", the_dialog[8].d1);
+    confirm();
+    green_alus = the_dialog[7].d1;
+    red_alus = the_dialog[8].d1;
+    green_voc = the_dialog[11].d1;
+    red_voc = the_dialog[12].d1;
+}
+
+// Green is the bot; its ship and voice are the setup's own.
+void BotGame_dialog()
+{
+    show(the_Bot);
+    snprintf(buf2, sizeof buf2, "Bot is BlueUfo");
+    snprintf(buf3, sizeof buf3, "Red selection is %d", the_Bot[4].d1);
+    confirm();
+    red_alus = the_Bot[4].d1;
+    red_voc = the_Bot[6].d1;
+}
+
+// The All box is never cleared by the game: while it stays ticked, every
+// closing turns its options on again after the other boxes have been applied.
+int Options()
+{
+    the_options[1].flags = box(tormays == 2);
+    the_options[2].flags = box(info_box == 1);
+    the_options[3].flags = box(kello == 1);
+    the_options[4].flags = box(tiedot == 1);
+    show(the_options);
+    tormays = ticked(the_options[1]) ? 2 : 0;
+    info_box = ticked(the_options[2]) ? 1 : 0;
+    kello = ticked(the_options[3]) ? 1 : 0;
+    tiedot = ticked(the_options[4]) ? 1 : 0;
+    if (ticked(the_options[5]))
+        All_options();
+    return 0;
+}
+
+void All_options()
+{
+    kello = 1;
+    tiedot = 1;
+    tormays = 2;
+}
+
+// Opens again in the next pass if F6 is still held when the dialog closes.
+void F6nappi()
+{
+    if (key[KEY_F6])
+        Options();
+}

@@ -4,17 +4,26 @@
 
 extern DIALOG the_dialog[];  // two-player setup
 extern DIALOG the_Bot[];     // bot setup
-extern DIALOG the_options[]; // options
+extern DIALOG the_options[]; // options; entry 13's d1 is the map choice
 
 extern char The_Red_name[32];
 extern char The_Green_name[32];
+
+// The confirmation's second and third lines.
+extern char buf2[80];
+extern char buf3[80];
 
 const char *listbox_getter(int index, int *list_size); // the twelve ships
 const char *musicbox(int index, int *list_size);       // the four voices
 const char *levelbox(int index, int *list_size);       // the four maps
 
 void NewGame_dialog(); // two-player setup dialog and confirmation; stores the selections
-void BotGame_dialog(); // bot setup dialog and confirmation
-int Options();         // the options dialog from the menu
+void BotGame_dialog(); // bot setup dialog and confirmation; stores Red's selections
+int Options();         // the options dialog with the option flags; from the menu and F6
 void All_options();    // what the All box turns on
 void F6nappi();        // the options dialog on F6; called by both frame loops
+
+// Stand-ins for the modal calls (do_dialog, alert), for tests; null in the game.
+extern int (*dialog_hook)(DIALOG *dialog, int focus);
+extern int (*alert_hook)(const char *s1, const char *s2, const char *s3,
+                         const char *b1, const char *b2, int c1, int c2);

@@ -1,17 +1,114 @@
-// menu.cpp -- the main menu.
+// menu.cpp -- the main menu: five picture buttons worked with the mouse, the
+// credits picture, and the map streams made fresh after every action.
 #include "shell/menu.h"
 
 #include "match/loop.h"
+#include "shell/dialogs.h"
+#include "shell/platform.h"
+#include "shell/resources.h"
 
-int Nappi_y[5];
-int Nappi_dest[5];
-int ButtonStatus[5];
+int Nappi_y[5] = {100, 120, 140, 160, 180};
+int Nappi_dest[5] = {0, 20, 40, 60, 80};
+int ButtonStatus[5] = {0, 0, 0, 0, 0};
 int NappiLeveys = 100;
 int NappiKorkeus = 20;
 int Lopet = 0;
 
-// Until the menu is drawn, one two-player match is the whole game.
-void Valikko() { NewGame(); }
-void NapitInOrder() {}
-void VialaKerranPojat() {}
-int Credits() { return 0; }
+namespace {
+
+const int NAPPI_X = 350;
+
+bool over_button(int i)
+{
+    return mouse_x >= NAPPI_X && mouse_x <= NAPPI_X + NappiLeveys - 1 &&
+           mouse_y >= Nappi_y[i] && mouse_y <= Nappi_y[i] + NappiKorkeus - 1;
+}
+
+void action(int i)
+{
+    if (i == 4) {
+        Lopet = 1;
+        clear_keybuf();
+        return;
+    }
+    // The pause keeps the click that started an action from reaching what it opens.
+    Rest(250);
+    switch (i) {
+    case 0: NewGame(); break;
+    case 1: BotGame(); break;
+    case 2: Options(); break;
+    case 3: Credits(); break;
+    }
+    clear_keybuf();
+}
+
+} // namespace
+
+void NapitInOrder()
+{
+    for (int i = 0; i < 5; i++) {
+        Nappi_y[i] = 100 + 20 * i;
+        Nappi_dest[i] = 20 * i;
+    }
+}
+
+// A button is drawn with the state the previous frame left, then tested: a
+// new look shows one frame late, and the pressed look only in the frame
+// after its action has returned.
+void Valikko_frame()
+{
+    if (Lopet == 1)
+        return;
+    clear_to_color(buf, 0);
+    show_mouse(nullptr);
+    for (int i = 0; i < 5; i++) {
+        masked_blit(Bmp(data, PIC_BUTTONS), buf, 100 * ButtonStatus[i], Nappi_dest[i], NAPPI_X, Nappi_y[i],
+                    NappiLeveys, NappiKorkeus);
+        if (!over_button(i)) {
+            ButtonStatus[i] = 0;
+            continue;
+        }
+        ButtonStatus[i] = 1;
+        if (mouse_b & 1) {
+            ButtonStatus[i] = 2;
+            action(i);
+            VialaKerranPojat();
+        }
+    }
+    show_mouse(buf);
+    blit(buf, screen, 0, 0, 0, 0, screen->w, screen->h);
+    NapitInOrder();
+}
+
+void Valikko()
+{
+    while (Lopet != 1) {
+        Valikko_frame();
+        Pace_wait();
+    }
+}
+
+// A map load closes the stream it read and leaves its handle null, so only
+// the handles still set are open here.
+void VialaKerranPojat()
+{
+    struct { FILE *&stream; const char *name; } const maps[] = {
+        {map00, "Cave.map"}, {map01, "Empty.map"}, {map02, "Nice.map"}, {map03, "Metal.map"}};
+    for (const auto &m : maps) {
+        if (m.stream)
+            fclose(m.stream);
+        m.stream = nullptr;
+    }
+    for (const auto &m : maps)
+        m.stream = fopen(m.name, "r");
+}
+
+// Space is tested before each copy: held at the start, nothing is drawn.
+int Credits()
+{
+    while (!key[KEY_SPACE]) {
+        blit(Bmp(data, PIC_CREDITS), screen, 0, 0, 0, 0, screen->w, screen->h);
+        Pace_wait();
+    }
+    return 0;
+}

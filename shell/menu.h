@@ -9,6 +9,7 @@ extern int NappiKorkeus;     // button height
 extern int Lopet;            // 1 once Quit was clicked
 
 void Valikko();          // the menu until Quit; called by main
+void Valikko_frame();    // one frame of the menu; does nothing once Lopet is 1
 void NapitInOrder();     // writes Nappi_y and Nappi_dest
 void VialaKerranPojat(); // reopens the four map streams
 int Credits();           // the credits picture until Space

@@ -31,6 +31,23 @@ static void call_wait()
         on_wait();
 }
 
+// Headless, a setup dialog is closed at once with its lists on the selections
+// the test has stored, so the setup keeps them; an alert is confirmed at once.
+static int keep_selections(DIALOG *d, int)
+{
+    if (d == the_dialog) {
+        d[7].d1 = green_alus;
+        d[8].d1 = red_alus;
+        d[11].d1 = green_voc;
+        d[12].d1 = red_voc;
+    } else if (d == the_Bot) {
+        d[4].d1 = red_alus;
+        d[6].d1 = red_voc;
+    }
+    return -1;
+}
+static int confirm_alert(const char *, const char *, const char *, const char *, const char *, int, int) { return 1; }
+
 void Headless()
 {
     static bool done = false;
@@ -164,6 +181,12 @@ void ResetGame()
     strcpy(The_Red_name, "RedPlayer");
     strcpy(The_Green_name, "GreenPlayer");
     the_options[13].d1 = 0; // map choice: Cave
+    for (DIALOG *table : {the_dialog, the_Bot, the_options})
+        for (DIALOG *d = table; d->proc; d++)
+            if (d->proc == d_list_proc || d->proc == d_check_proc)
+                d->d1 = d->d2 = d->flags = 0;
+    dialog_hook = keep_selections;
+    alert_hook = confirm_alert;
     Lopet = 0;
     for (int &b : ButtonStatus) b = 0;
     // MAP is one of the four streams or already closed: never closed on its own.
