@@ -1,0 +1,186 @@
+// Reading map files into the tile codes: line ends, short and long files,
+// Ctrl-Z, what each character means, and what happens to the streams.
+#include "tests/fixture.h"
+
+#include <cstring>
+#include <string>
+
+#include "arena/mapfile.h"
+#include "arena/tiles.h"
+#include "match/setup.h"
+#include "match/state.h"
+#include "shell/dialogs.h"
+#include "shell/resources.h"
+
+namespace {
+
+class MapFile : public GameTest {
+protected:
+    // Loads text as the current map; kehveli starts full of a code no map
+    // gives, so every cell LoadMap leaves alone shows.
+    static void load(const std::string &text)
+    {
+        for (auto &row : kehveli)
+            for (int &cell : row)
+                cell = 12345;
+        MAP = TextStream(text);
+        LoadMap();
+    }
+    // The cells after the first `filled` in reading order all hold -49.
+    static bool empty_from(int filled)
+    {
+        for (int i = filled; i < MAP_ROWS * MAP_COLS; i++)
+            if (kehveli[i / MAP_COLS][i % MAP_COLS] != -49)
+                return false;
+        return true;
+    }
+};
+
+// A map using every kind of character, 80 to a line.
+std::string pattern_line(int row)
+{
+    static const std::string chars = "0123456789abcdefghi :;<=>?@AB.#xZ";
+    std::string line;
+    for (int col = 0; col < MAP_COLS; col++)
+        line += chars[(row * 7 + col * 3) % chars.size()];
+    return line;
+}
+
+TEST_F(MapFile, LineEndsTakeNoCell)
+{
+    std::string bare, lf, crlf;
+    for (int row = 0; row < MAP_ROWS; row++) {
+        bare += pattern_line(row);
+        lf += pattern_line(row) + "\n";
+        crlf += pattern_line(row) + "\r\n";
+    }
+    load(bare);
+    int want[MAP_ROWS][MAP_COLS];
+    memcpy(want, kehveli, sizeof want);
+    EXPECT_EQ(want[0][0], 0);   // "0"
+    EXPECT_EQ(want[0][1], 3);   // "3"
+    EXPECT_EQ(want[1][0], 7);   // "7"
+    EXPECT_EQ(want[59][79], 13);  // "="
+    for (const std::string *text : {&lf, &crlf}) {
+        load(*text);
+        EXPECT_EQ(memcmp(want, kehveli, sizeof want), 0);
+    }
+    // Line ends anywhere, even in runs, change nothing either.
+    std::string scattered;
+    for (size_t i = 0; i < bare.size(); i++) {
+        scattered += bare[i];
+        if (i % 37 == 0)
+            scattered += "\r\r\n";
+        if (i % 101 == 0)
+            scattered += "\n\n";
+    }
+    load(scattered);
+    EXPECT_EQ(memcmp(want, kehveli, sizeof want), 0);
+}
+
+TEST_F(MapFile, ShortFilesLeaveTheRestEmpty)
+{
+    struct { const char *name; std::string text; int filled; } cases[] = {
+        {"empty file", "", 0},
+        {"only line ends", "\r\n\n\r\r\n", 0},
+        {"CR alone inside a line", "1\r2", 2},
+        {"one line", std::string(80, '5') + "\n", 80},
+    };
+    for (const auto &c : cases) {
+        load(c.text);
+        EXPECT_TRUE(empty_from(c.filled)) << c.name;
+        for (int i = 0; i < c.filled; i++)
+            EXPECT_NE(kehveli[0][i], -49) << c.name << " cell " << i;
+    }
+    load("1\r2");
+    EXPECT_EQ(kehveli[0][0], 1);
+    EXPECT_EQ(kehveli[0][1], 2);
+}
+
+TEST_F(MapFile, CtrlZEndsTheText)
+{
+    load(std::string(1000, '3') + "\x1a" + std::string(4000, '4'));
+    EXPECT_EQ(kehveli[11][79], 3);
+    EXPECT_EQ(kehveli[12][39], 3);
+    EXPECT_EQ(kehveli[12][40], -49);
+    EXPECT_TRUE(empty_from(1000));
+}
+
+// One character too many on the first line moves every later cell one
+// place on, and the file's last character is never read.
+TEST_F(MapFile, LongLineShiftsEveryLaterCell)
+{
+    std::string text = std::string(80, '1') + "2\n";
+    for (int row = 1; row < MAP_ROWS; row++)
+        text += std::string(79, '3') + (row == MAP_ROWS - 1 ? "9" : "4") + "\n";
+    load(text);
+    for (int col = 0; col < MAP_COLS; col++)
+        EXPECT_EQ(kehveli[0][col], 1);
+    EXPECT_EQ(kehveli[1][0], 2);
+    EXPECT_EQ(kehveli[1][1], 3);
+    for (int row = 2; row < MAP_ROWS; row++) {
+        EXPECT_EQ(kehveli[row][0], 4) << "row " << row;
+        EXPECT_EQ(kehveli[row][79], 3) << "row " << row;
+    }
+}
+
+TEST_F(MapFile, WhatEachCharacterGives)
+{
+    struct { unsigned char ch; int code; } cases[] = {
+        {' ', 0}, {'0', 0}, {'1', 1}, {'9', 9},
+        {'a', 10}, {'h', 17}, {'i', 18},
+        {':', 10}, {';', 11}, {'<', 12}, {'=', 13}, {'>', 14}, {'?', 15}, {'@', 16}, {'A', 17}, {'B', 18},
+        {'\t', -39}, {'.', -2}, {'#', -13}, {'/', -1}, {'C', 19}, {'Z', 42}, {'j', 58}, {'z', 74},
+        {0, -48}, {127, 79}, {128, -176}, {196, -108}, {255, -49},
+    };
+    std::string text;
+    for (const auto &c : cases)
+        text += static_cast<char>(c.ch);
+    load(text);
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++)
+        EXPECT_EQ(kehveli[0][i], cases[i].code) << "character " << int(cases[i].ch);
+    EXPECT_TRUE(empty_from(sizeof cases / sizeof cases[0]));
+}
+
+// The stream read is closed and forgotten in its map slot too, so the menu
+// reopens it and nothing closes it twice; the other slots are left alone.
+TEST_F(MapFile, TheStreamReadIsClosedAndForgotten)
+{
+    map00 = TextStream("7");
+    map01 = TextStream("8");
+    map02 = TextStream("9");
+    map03 = TextStream("6");
+    FILE *others[] = {map00, map01, map03};
+    the_options[13].d1 = 2;
+    Mika_Rata();
+    ASSERT_EQ(MAP, map02);
+    LoadMap();
+    EXPECT_EQ(kehveli[0][0], 9);
+    EXPECT_EQ(MAP, nullptr);
+    EXPECT_EQ(map02, nullptr);
+    EXPECT_EQ(map00, others[0]);
+    EXPECT_EQ(map01, others[1]);
+    EXPECT_EQ(map03, others[2]);
+    EXPECT_EQ(getc(map01), '8'); // still open, still at its start
+}
+
+// A map file that could not be reopened: an arena without walls, and
+// nothing read or closed.
+TEST_F(MapFile, NoStreamGivesAnEmptyArena)
+{
+    FILE *other = TextStream("1111");
+    map01 = other;
+    MAP = nullptr;
+    for (auto &row : kehveli)
+        for (int &cell : row)
+            cell = 5;
+    LoadMap();
+    EXPECT_TRUE(empty_from(0));
+    EXPECT_EQ(map01, other);
+    EXPECT_EQ(getc(map01), '1');
+    // Read twice in a row (a second match on the same removed file).
+    LoadMap();
+    EXPECT_TRUE(empty_from(0));
+}
+
+} // namespace
