@@ -1,0 +1,36 @@
+/* frametimes.c -- preloaded into the running game (LD_PRELOAD) to time every
+ * frame it puts on the screen: each copy to the screen writes one line
+ * "seconds.nanoseconds" (CLOCK_REALTIME) to the file named by FRAMETIMES_OUT. */
+#define _GNU_SOURCE
+#include <allegro.h>
+#include <dlfcn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <time.h>
+
+typedef void (*blit_fn)(BITMAP *, BITMAP *, int, int, int, int, int, int);
+
+static FILE *out;
+static blit_fn real_blit;
+/* Frames shown so far; a debugger reads it beside the game's clock. */
+volatile long frametimes_count;
+
+__attribute__((constructor)) static void frametimes_open(void)
+{
+    const char *path = getenv("FRAMETIMES_OUT");
+    if (path)
+        out = fopen(path, "w");
+    real_blit = (blit_fn)dlsym(RTLD_NEXT, "blit");
+}
+
+void blit(BITMAP *source, BITMAP *dest, int sx, int sy, int dx, int dy, int w, int h)
+{
+    real_blit(source, dest, sx, sy, dx, dy, w, h);
+    if (dest == screen && out) {
+        struct timespec t;
+        clock_gettime(CLOCK_REALTIME, &t);
+        fprintf(out, "%lld.%09ld\n", (long long)t.tv_sec, t.tv_nsec);
+        fflush(out);
+        frametimes_count++;
+    }
+}
