@@ -3,7 +3,9 @@
 #include "shell/resources.h"
 
 #include "arena/tiles.h"
+#include "shell/filecheck.h"
 #include "shell/platform.h"
+#include "shell/startup.h"
 
 int buf_x = 800, buf_y = 600;
 char versio[32] = "1.2";
@@ -23,36 +25,29 @@ BITMAP *Cloaking = nullptr;
 
 FILE *map00 = nullptr, *map01 = nullptr, *map02 = nullptr, *map03 = nullptr;
 
-int Init()
+// The library believes whatever a file says about itself; a file that fails
+// its check is not given to it and counts as missing.
+static BITMAP *load_own(const char *name)
 {
-    if (allegro_init() != 0) {
-        printf("Error initialising Allegro\n");
-        if (allegro_error[0])
-            printf("%s\n", allegro_error);
-        return 1;
-    }
-    install_timer();
-    install_mouse();
-    install_keyboard();
-    if (set_gfx_mode(GFX_AUTODETECT, buf_x, buf_y, 0, 0) != 0) {
-        char why[ALLEGRO_ERROR_SIZE];
-        snprintf(why, sizeof why, "%s", allegro_error);
-        allegro_exit();
-        printf("Error setting graphics mode\n%s\n", why);
-        return 1;
-    }
-    if (install_sound(DIGI_AUTODETECT, MIDI_NONE, "sound01.dat") != 0) {
-        printf("Error initialising sound system\n%s\n", allegro_error);
-        return 1;
-    }
+    return Own_bmp_ok(name) ? load_bitmap(name, nullptr) : nullptr;
+}
 
-    Own = load_bitmap("OwnShip.bmp", nullptr);
-    sound01 = load_datafile("sound01.dat");
-    sound02 = load_datafile("sound02.dat");
-    data = load_datafile("pictures.dat");
-    ship = load_datafile("ship.dat");
-    textures = load_datafile("Textures.dat");
-    missiles = load_datafile("Missiles.dat");
+// The layout names the kind of each object the game reads, by position:
+// B bitmap, P palette, S sample, - not read (see filecheck.h).
+static DATAFILE *load_checked(const char *name, const char *layout)
+{
+    return Datafile_ok(name, layout) ? load_datafile(name) : nullptr;
+}
+
+int Load_everything()
+{
+    Own = load_own("OwnShip.bmp");
+    sound01 = load_checked("sound01.dat", "SS--S");
+    sound02 = load_checked("sound02.dat", "SSSSSSSSSSSS");
+    data = load_checked("pictures.dat", "BBBPB-BBBB");
+    ship = load_checked("ship.dat", "BBBBBBBBBB-BBBBBBB");
+    textures = load_checked("Textures.dat", "BBBBBBBBBBBBBBBBBBB");
+    missiles = load_checked("Missiles.dat", "-BBBB");
     map00 = fopen("Cave.map", "r");
     map01 = fopen("Empty.map", "r");
     map02 = fopen("Nice.map", "r");
@@ -78,6 +73,34 @@ int Init()
             return 1;
         }
     }
+    return 0;
+}
+
+int Init()
+{
+    if (allegro_init() != 0) {
+        printf("Error initialising Allegro\n");
+        if (allegro_error[0])
+            printf("%s\n", allegro_error);
+        return 1;
+    }
+    install_timer();
+    install_mouse();
+    install_keyboard();
+    if (set_gfx_mode(GFX_AUTODETECT, buf_x, buf_y, 0, 0) != 0) {
+        char why[ALLEGRO_ERROR_SIZE];
+        snprintf(why, sizeof why, "%s", allegro_error);
+        allegro_exit();
+        printf("Error setting graphics mode\n%s\n", why);
+        return 1;
+    }
+    if (install_sound(DIGI_AUTODETECT, MIDI_NONE, "sound01.dat") != 0) {
+        printf("Error initialising sound system\n%s\n", allegro_error);
+        return 1;
+    }
+
+    if (Load_everything() != 0)
+        return 1;
 
     set_palette(static_cast<RGB *>(data[PIC_PALETTE].dat));
     buf = create_bitmap(buf_x, buf_y);

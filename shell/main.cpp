@@ -3,8 +3,9 @@
 #include "shell/options.h"
 #include "shell/platform.h"
 #include "shell/resources.h"
+#include "shell/startup.h"
 
-#include <string>
+#include <initializer_list>
 
 static void show_picture(int object, int x, int y, int w, int h)
 {
@@ -24,17 +25,6 @@ static void release()
         if (f)
             fclose(f);
     map00 = map01 = map02 = map03 = nullptr;
-}
-
-// Five lines of 79 characters: a label at the left, its value flush right.
-static void banner()
-{
-    const char *web = "https://vennaroikka.example.org";
-    printf("ORMVALDIXEREN%s\n", std::string(66, '-').c_str());
-    printf("Version:%s%s\n", std::string(68, ' ').c_str(), versio);
-    printf("Product:%s%s\n", std::string(60, ' ').c_str(), "Vennaroikka");
-    printf("Web:%*s\n", 75, web);
-    printf("%s\n", std::string(79, '-').c_str());
 }
 
 int main()
@@ -58,7 +48,7 @@ int main()
     Wait_key();
     release();
     allegro_exit();
-    banner();
+    Banner();
     return 0;
 }
 END_OF_MAIN()

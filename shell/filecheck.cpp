@@ -1,0 +1,327 @@
+// filecheck.cpp -- walks a datafile or a BMP the way the library will read
+// it, checking every size against the file, before the library sees it.
+#include "shell/filecheck.h"
+
+#include <allegro.h>
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Far more than any file of the game; a larger one is not read at all.
+constexpr long MAX_FILE = 64L << 20;
+// The library reads nested datafiles by recursion: deep nesting would use
+// up its stack.
+constexpr int MAX_DEPTH = 8;
+constexpr long MAX_SIDE = 4096;
+constexpr long OWN_MAX_SIDE = 64;
+
+enum Kind { KIND_BITMAP8, KIND_PALETTE, KIND_SAMPLE, KIND_OTHER };
+
+// The bytes not read yet.
+struct Span {
+    const unsigned char *p;
+    long n;
+};
+
+bool take(Span &s, long count, Span *part = nullptr)
+{
+    if (count < 0 || count > s.n)
+        return false;
+    if (part)
+        *part = {s.p, count};
+    s.p += count;
+    s.n -= count;
+    return true;
+}
+
+// Datafiles are big-endian.
+bool be16(Span &s, long &v)
+{
+    Span b;
+    if (!take(s, 2, &b))
+        return false;
+    v = (b.p[0] << 8) | b.p[1];
+    return true;
+}
+
+bool be32(Span &s, long &v)
+{
+    Span b;
+    if (!take(s, 4, &b))
+        return false;
+    uint32_t u = (uint32_t(b.p[0]) << 24) | (uint32_t(b.p[1]) << 16) | (uint32_t(b.p[2]) << 8) | b.p[3];
+    v = int32_t(u);
+    return true;
+}
+
+long signed16(long v) { return v >= 0x8000 ? v - 0x10000 : v; }
+
+// A regular file of at most `limit` bytes, read whole.
+bool read_file(const char *name, long limit, std::vector<unsigned char> &out)
+{
+    struct stat st;
+    if (stat(name, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > limit)
+        return false;
+    FILE *f = fopen(name, "rb");
+    if (!f)
+        return false;
+    out.resize(st.st_size);
+    size_t got = out.empty() ? 0 : fread(out.data(), 1, out.size(), f);
+    bool more = fgetc(f) != EOF;
+    fclose(f);
+    return got == out.size() && !more;
+}
+
+// bits, width, height, then the pixels row by row; 15- to 32-bit pictures
+// are converted to the screen's depth as they load.
+bool check_bitmap(Span c, Kind &kind)
+{
+    long bits, w, h;
+    if (!be16(c, bits) || !be16(c, w) || !be16(c, h))
+        return false;
+    bits = signed16(bits);
+    long bytes;
+    switch (bits) {
+    case 8: bytes = 1; break;
+    case 15: case 16: bytes = 2; break;
+    case 24: case 32: bytes = 3; break;
+    default: return false;
+    }
+    if (w < 1 || w > MAX_SIDE || h < 1 || h > MAX_SIDE || c.n != w * h * bytes)
+        return false;
+    kind = bits == 8 ? KIND_BITMAP8 : KIND_OTHER;
+    return true;
+}
+
+// 256 entries of red, green, blue and a filler; the library looks colours
+// up in tables of 64, so a value above 63 would read past them.
+bool check_palette(Span c)
+{
+    if (c.n != PAL_SIZE * 4)
+        return false;
+    for (long i = 0; i < c.n; i += 4)
+        if (c.p[i] > 63 || c.p[i + 1] > 63 || c.p[i + 2] > 63)
+            return false;
+    return true;
+}
+
+// bits (negative for stereo), frequency, length in frames, then the frames.
+bool check_sample(Span c)
+{
+    long bits, freq, length;
+    if (!be16(c, bits) || !be16(c, freq) || !be32(c, length))
+        return false;
+    bits = signed16(bits);
+    if (bits != 8 && bits != 16 && bits != -8 && bits != -16)
+        return false;
+    long channels = bits < 0 ? 2 : 1;
+    long bytes = (bits < 0 ? -bits : bits) / 8;
+    if (freq < 1000 || length < 1 || length > MAX_FILE)
+        return false;
+    return c.n == length * channels * bytes;
+}
+
+bool check_objects(Span &s, int depth, std::vector<Kind> *kinds);
+
+// One object's chunk, by its type. Types the library turns into fonts,
+// sprites, MIDI and the like are not looked into, so they are refused; any
+// other type is kept as raw bytes and is safe.
+bool check_object(long type, Span c, int depth, Kind &kind)
+{
+    kind = KIND_OTHER;
+    switch (type) {
+    case DAT_BITMAP:
+        return check_bitmap(c, kind);
+    case DAT_PALETTE:
+        kind = KIND_PALETTE;
+        return check_palette(c);
+    case DAT_SAMPLE:
+        kind = KIND_SAMPLE;
+        return check_sample(c);
+    case DAT_FILE:
+        return depth < MAX_DEPTH && check_objects(c, depth + 1, nullptr) && c.n == 0;
+    case DAT_FONT: case DAT_MIDI: case DAT_PATCH: case DAT_FLI:
+    case DAT_RLE_SPRITE: case DAT_C_SPRITE: case DAT_XC_SPRITE: case DAT_END:
+        return false;
+    default:
+        return true;
+    }
+}
+
+// A count, then each object: its properties ("prop", type, size, bytes),
+// its type and its chunk (size, unpacked size, bytes).
+bool check_objects(Span &s, int depth, std::vector<Kind> *kinds)
+{
+    long count;
+    // Every object takes at least a type and a chunk header.
+    if (!be32(s, count) || count < 0 || count > s.n / 12)
+        return false;
+    for (long i = 0; i < count; i++) {
+        long type;
+        if (!be32(s, type))
+            return false;
+        while (type == DAT_PROPERTY) {
+            long prop, size;
+            if (!be32(s, prop) || !be32(s, size) || !take(s, size) || !be32(s, type))
+                return false;
+        }
+        long size, unpacked;
+        Span chunk;
+        // A negative unpacked size marks a chunk compressed on its own.
+        if (!be32(s, size) || !be32(s, unpacked) || unpacked != size || !take(s, size, &chunk))
+            return false;
+        Kind kind;
+        if (!check_object(type, chunk, depth, kind))
+            return false;
+        if (kinds)
+            kinds->push_back(kind);
+    }
+    return true;
+}
+
+// The file as the library's packfile reader gives it: after the packfile
+// magic, uncompressed if need be.
+bool read_datafile(const char *name, std::vector<unsigned char> &out)
+{
+    struct stat st;
+    if (stat(name, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > MAX_FILE)
+        return false;
+    unsigned char magic[4];
+    FILE *f = fopen(name, "rb");
+    if (!f)
+        return false;
+    bool whole = fread(magic, 1, 4, f) == 4;
+    fclose(f);
+    if (!whole || (memcmp(magic, "slh.", 4) != 0 && memcmp(magic, "slh!", 4) != 0))
+        return false;
+    PACKFILE *pf = pack_fopen(name, F_READ_PACKED);
+    if (!pf)
+        return false;
+    out.clear();
+    unsigned char block[4096];
+    long got;
+    bool fits = true;
+    while ((got = pack_fread(block, sizeof block, pf)) > 0) {
+        if (long(out.size()) + got > MAX_FILE) {
+            fits = false;
+            break;
+        }
+        out.insert(out.end(), block, block + got);
+    }
+    bool failed = pack_ferror(pf);
+    pack_fclose(pf);
+    return fits && !failed;
+}
+
+// RLE8: runs, ends of line, jumps and literal stretches, which must all stay
+// inside the picture and end with the end-of-picture code; the library
+// writes wherever the codes send it.
+bool check_rle8(Span s, long w, long h)
+{
+    long x = 0, y = 0;
+    for (;;) {
+        Span pair;
+        if (!take(s, 2, &pair))
+            return false;
+        long a = pair.p[0], b = pair.p[1];
+        if (a > 0) {
+            if (y >= h || x + a > w)
+                return false;
+            x += a;
+            continue;
+        }
+        switch (b) {
+        case 0: // end of line
+            x = 0;
+            if (++y > h)
+                return false;
+            break;
+        case 1: // end of picture
+            return true;
+        case 2: { // jump right and up
+            Span d;
+            if (!take(s, 2, &d))
+                return false;
+            x += d.p[0];
+            y += d.p[1];
+            if (x > w || y >= h)
+                return false;
+            break;
+        }
+        default: // b pixels as they are, padded to an even count
+            if (y >= h || x + b > w || !take(s, b + (b & 1)))
+                return false;
+            x += b;
+            break;
+        }
+    }
+}
+
+long le16(const unsigned char *p) { return p[0] | (p[1] << 8); }
+long le32(const unsigned char *p) { return int32_t(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24)); }
+
+} // namespace
+
+bool Datafile_ok(const char *name, const char *layout)
+{
+    std::vector<unsigned char> body;
+    if (!read_datafile(name, body))
+        return false;
+    Span s{body.data(), long(body.size())};
+    long magic;
+    std::vector<Kind> kinds;
+    if (!be32(s, magic) || magic != DAT_MAGIC || !check_objects(s, 0, &kinds) || s.n != 0)
+        return false;
+    long want = long(strlen(layout));
+    if (long(kinds.size()) < want)
+        return false;
+    for (long i = 0; i < want; i++) {
+        switch (layout[i]) {
+        case 'B': if (kinds[i] != KIND_BITMAP8) return false; break;
+        case 'P': if (kinds[i] != KIND_PALETTE) return false; break;
+        case 'S': if (kinds[i] != KIND_SAMPLE) return false; break;
+        default: break;
+        }
+    }
+    return true;
+}
+
+bool Own_bmp_ok(const char *name)
+{
+    // A 64 x 64 picture with its palette is under 6 KB.
+    std::vector<unsigned char> f;
+    if (!read_file(name, 1L << 20, f) || f.size() < 26 || f[0] != 'B' || f[1] != 'M')
+        return false;
+    const unsigned char *p = f.data();
+    long n = long(f.size());
+    long offset = le32(p + 10), header = le32(p + 14);
+    long w, h, bits, compression = 0;
+    if (header == 40 && n >= 54) {
+        w = le32(p + 18);
+        h = le32(p + 22); // negative for a top-down picture, which the library cannot read
+        bits = le16(p + 28);
+        compression = le32(p + 30);
+    } else if (header == 12) {
+        w = le16(p + 18);
+        h = le16(p + 20);
+        bits = le16(p + 24);
+    } else {
+        return false;
+    }
+    if (bits != 8 || w < 1 || w > OWN_MAX_SIDE || h < 1 || h > OWN_MAX_SIDE)
+        return false;
+    // The palette lies between the header and the pixels.
+    if (offset < 14 + header || offset > n)
+        return false;
+    Span pixels{p + offset, n - offset};
+    if (compression == 0)
+        return pixels.n >= ((w + 3) & ~3L) * h;
+    if (compression == 1)
+        return check_rle8(pixels, w, h);
+    return false;
+}
