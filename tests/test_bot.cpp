@@ -174,7 +174,7 @@ TEST_F(Bot, TimerDrawsEveryHeadingButFifteen)
 {
     std::set<int> seen;
     for (int draw = 0; draw < 3000; draw++) {
-        BootMoveTime = BMT - 1;
+        BootMoveTime = 1000; // past either period
         Kun_Bootti_Pelaa();
         ASSERT_EQ(BootMoveTime, 0);
         ASSERT_GE(ufo2.suunta, 0);
