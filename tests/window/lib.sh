@@ -42,15 +42,17 @@ wait_until() {
 
 game_running() { [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; }
 
+# The id of the game's 800 x 600 picture window (full-screen or windowed).
+_game_window() { xwininfo -root -tree 2>/dev/null | awk '/ 800x600\+/ { print $1; exit }'; }
+
 # Starts the game in WORK_DIR (the data folder unless set) and waits for its window.
 start_game() {
   [ -n "$XVFB_PID" ] || start_x
   (cd "$WORK_DIR" && exec "$GAME") >"$GAME_OUT" 2>&1 &
   GAME_PID=$!
-  wait_until 'WID=$(xdotool search --onlyvisible --name vennaroikka | head -n1); [ -n "$WID" ]' 20 ||
+  wait_until 'WID=$(_game_window); [ -n "$WID" ]' 20 ||
     { cat "$GAME_OUT" >&2; fail "no game window"; }
-  WID=$(xdotool search --onlyvisible --name vennaroikka | head -n1)
-  xdotool windowfocus --sync "$WID" 2>/dev/null || xdotool windowfocus "$WID"
+  WID=$(_game_window)
   wait_until 'screen_lit' 20 || fail "nothing drawn in the window"
 }
 
@@ -87,6 +89,14 @@ screen_lit() { [ "$(_grab -format '%[fx:maxima]' info:)" != 0 ]; }
 # wait_change SUM SECONDS: until the window shows something other than SUM.
 wait_change() { wait_until '[ "$(screen_sum)" != "'"$1"'" ]' "$2"; }
 
+# region_mean X Y W H: mean brightness (0 to 1) of a part of the window.
+region_mean() { _grab -crop "$3x$4+$1+$2" +repage -colorspace gray -format '%[fx:mean]' info:; }
+
+# wait_still SECONDS: until two looks 300 ms apart show the same picture.
+wait_still() {
+  wait_until 'a=$(screen_sum); sleep 0.3; [ "$(screen_sum)" = "$a" ]' "$1"
+}
+
 # pixel X Y: the colour at that point of the window, as #RRGGBB.
 pixel() { _grab -crop "1x1+$1+$2" +repage -depth 8 txt:- | tail -n1 | grep -o '#[0-9A-F]\{6\}' | head -n1; }
 
@@ -114,10 +124,34 @@ pass_splashes() {
   s=$(screen_sum); key_hold space 150; wait_change "$s" 10 || fail "first splash stayed"
   s=$(screen_sum); key_hold space 150; wait_change "$s" 10 || fail "second splash stayed"
 }
+# From the menu through a setup dialog (OK at its default selections) and the
+# confirmation to the first pass of the match.
+_through_setup() {
+  local s
+  s=$(screen_sum); click 400 "$1"; wait_change "$s" 10 || fail "no setup dialog"
+  s=$(screen_sum); click 400 524; wait_change "$s" 10 || fail "no confirmation"
+  s=$(screen_sum); key_hold Return 150; wait_change "$s" 10 || fail "no match"
+  move_mouse 790 590
+}
 enter_two_player_match() {
   pass_splashes
-  sleep 0.3
+  _through_setup 110
 }
 enter_bot_match() {
-  fail "no way into a bot match yet"
+  pass_splashes
+  _through_setup 130
+}
+# Later matches start from the menu.
+menu_two_player_match() { _through_setup 110; }
+menu_bot_match() { _through_setup 130; }
+
+# From the result screen back to the menu.
+leave_result_screen() {
+  local s
+  s=$(screen_sum); key_hold space 150; wait_change "$s" 10 || fail "result screen stayed"
+}
+# From the menu to the exit picture.
+quit_from_menu() {
+  local s
+  s=$(screen_sum); click 400 190; wait_change "$s" 10 || fail "Quit did nothing"
 }
