@@ -1,0 +1,62 @@
+# pack.cmake -- runs the generator and packs its output into the six
+# datafiles with the library's dat tool, in catalogue order.
+# cmake -DGEN=generator -DDAT=dat -DSTAGE=dir -DOUT=datadir -P pack.cmake
+foreach(var GEN DAT STAGE OUT)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "pack.cmake needs -D${var}=...")
+  endif()
+endforeach()
+
+file(REMOVE_RECURSE ${STAGE})
+file(MAKE_DIRECTORY ${STAGE} ${OUT})
+# leak reports of a sanitised build would fail the run; the generator exits at once anyway
+execute_process(COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 ${GEN} ${STAGE} ${OUT}
+  RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "the data generator failed (${rc})")
+endif()
+
+file(STRINGS ${STAGE}/packing.txt lines)
+set(datafiles)
+foreach(line ${lines})
+  string(REPLACE " " ";" f "${line}")
+  list(GET f 0 dat)
+  list(APPEND datafiles ${dat})
+endforeach()
+list(REMOVE_DUPLICATES datafiles)
+
+foreach(dat ${datafiles})
+  set(target ${OUT}/${dat})
+  file(REMOVE ${target})
+  # runs of objects of one kind go in with one call; -n0 keeps them in the
+  # order added, -s1 leaves out the grabber's own bookkeeping
+  set(kind "")
+  set(batch)
+  set(count 0)
+  foreach(line ${lines} "END END END")
+    string(REPLACE " " ";" f "${line}")
+    list(GET f 0 d)
+    list(GET f 1 k)
+    list(GET f 2 file)
+    if(NOT d STREQUAL dat AND NOT d STREQUAL "END")
+      continue()
+    endif()
+    if(batch AND NOT k STREQUAL kind)
+      execute_process(COMMAND ${DAT} -a -n0 -s1 -bpp 8 -t ${kind} ${target} ${batch}
+        WORKING_DIRECTORY ${STAGE} RESULT_VARIABLE rc OUTPUT_QUIET)
+      if(NOT rc EQUAL 0)
+        message(FATAL_ERROR "dat failed on ${dat}")
+      endif()
+      set(batch)
+    endif()
+    set(kind ${k})
+    if(NOT d STREQUAL "END")
+      list(APPEND batch ${file})
+      math(EXPR count "${count} + 1")
+    endif()
+  endforeach()
+  execute_process(COMMAND ${GEN} --tidy ${target} RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "could not tidy ${dat}")
+  endif()
+endforeach()

@@ -1,0 +1,27 @@
+# reproducible.cmake -- makes the data twice into fresh folders and fails if
+# any file differs or is missing from either run.
+foreach(run a b)
+  file(REMOVE_RECURSE ${WORK}/${run})
+  execute_process(COMMAND ${CMAKE_COMMAND} -DGEN=${GEN} -DDAT=${DAT} -DSTAGE=${WORK}/${run}/stage
+                          -DOUT=${WORK}/${run}/data -P ${PACK}
+    RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "run ${run} failed")
+  endif()
+  file(GLOB files_${run} RELATIVE ${WORK}/${run}/data ${WORK}/${run}/data/*)
+endforeach()
+if(NOT files_a STREQUAL files_b)
+  message(FATAL_ERROR "the two runs made different files: ${files_a} / ${files_b}")
+endif()
+list(LENGTH files_a n)
+if(n LESS 14)
+  message(FATAL_ERROR "only ${n} files made")
+endif()
+foreach(f ${files_a})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/a/data/${f} ${WORK}/b/data/${f} RESULT_VARIABLE diff)
+  if(NOT diff EQUAL 0)
+    message(FATAL_ERROR "${f} differs between two runs")
+  endif()
+endforeach()
+message(STATUS "${n} files, identical in both runs")
+file(REMOVE_RECURSE ${WORK})

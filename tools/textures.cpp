@@ -1,0 +1,213 @@
+// textures.cpp -- the eighteen 10 x 10 wall tiles. Rock, moss and ice are
+// seamless (their noise repeats every 10 pixels) so walls of them read as one
+// mass; bricks, blocks and plates show their joints on purpose.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "tools/art.h"
+#include "tools/canvas.h"
+#include "tools/output.h"
+#include "tools/random.h"
+
+namespace {
+
+// Value noise that repeats every 10 pixels: a lattice of cells x cells.
+float Noise(float x, float y, int cells, uint32_t seed)
+{
+    auto lat = [&](int i, int j) {
+        i = ((i % cells) + cells) % cells;
+        j = ((j % cells) + cells) % cells;
+        uint32_t h = seed * 374761393u + uint32_t(i) * 668265263u + uint32_t(j) * 2246822519u;
+        h = (h ^ (h >> 13)) * 1274126177u;
+        return float((h ^ (h >> 16)) & 0xffff) / 65535.f;
+    };
+    float fx = x * cells / 10.f, fy = y * cells / 10.f;
+    int ix = int(std::floor(fx)), iy = int(std::floor(fy));
+    float tx = fx - ix, ty = fy - iy;
+    tx = tx * tx * (3 - 2 * tx);
+    ty = ty * ty * (3 - 2 * ty);
+    float a = lat(ix, iy) + (lat(ix + 1, iy) - lat(ix, iy)) * tx;
+    float b = lat(ix, iy + 1) + (lat(ix + 1, iy + 1) - lat(ix, iy + 1)) * tx;
+    return a + (b - a) * ty;
+}
+
+float Fractal(float x, float y, uint32_t seed)
+{
+    return 0.5f * Noise(x, y, 2, seed) + 0.3f * Noise(x, y, 5, seed + 1) + 0.2f * Noise(x, y, 10, seed + 2);
+}
+
+// Three-stop ramp.
+Rgb Tri(Rgb a, Rgb b, Rgb c, float t)
+{
+    t = std::clamp(t, 0.f, 1.f);
+    return t < 0.5f ? Mix(a, b, t * 2) : Mix(b, c, t * 2 - 1);
+}
+
+// Raised edges: light on the top and left rows, dark on the bottom and right.
+Rgb Bevel(Rgb c, int x, int y, int x0, int y0, int x1, int y1, float k)
+{
+    if (x == x0 || y == y0)
+        return Mix(c, Hex(0xffffff), k);
+    if (x == x1 || y == y1)
+        return Mix(c, Hex(0x000000), k * 1.3f);
+    return c;
+}
+
+using Texel = std::function<Rgb(int x, int y)>;
+
+BITMAP *Tile(const Texel &f)
+{
+    Canvas c(10, 10);
+    c.Wash([&](float x, float y) { return f(int(x), int(y)); });
+    return ToSprite(c);
+}
+
+Rgb Rock(int x, int y, uint32_t seed, Rgb a, Rgb b, Rgb c)
+{
+    float n = Fractal(x + 0.5f, y + 0.5f, seed);
+    // a light from the upper left on the bumps
+    float dn = Fractal(x + 1.5f, y + 1.5f, seed) - n;
+    return Tri(a, b, c, n * 0.9f + 0.1f - dn * 1.6f);
+}
+
+Rgb Facet(int x, int y, Rgb d, Rgb m, Rgb l)
+{
+    // a gem cut in four: each triangle toward an edge lit differently
+    int dx = x - 5, dy = y - 5;
+    Rgb c;
+    if (std::abs(dx) + std::abs(dy) <= 2)
+        c = l;
+    else if (dy < 0 && std::abs(dx) <= -dy)
+        c = Mix(m, l, 0.5f);
+    else if (dx < 0)
+        c = m;
+    else if (dy > 0 && std::abs(dx) <= dy)
+        c = d;
+    else
+        c = Mix(d, m, 0.4f);
+    return Bevel(c, x, y, 0, 0, 9, 9, 0.25f);
+}
+
+} // namespace
+
+void MakeTextures()
+{
+    const char *T = "Textures.dat";
+    // code 1: grey rock
+    AddBitmap(T, "rock", Tile([](int x, int y) { return Rock(x, y, 1, Hex(0x2a2624), Hex(0x6e665c), Hex(0xb0a898)); }));
+    // code 2: dark basalt
+    AddBitmap(T, "basalt", Tile([](int x, int y) { return Rock(x, y, 2, Hex(0x141418), Hex(0x3a3a44), Hex(0x70707c)); }));
+    // code 3: sandstone
+    AddBitmap(T, "sandstone", Tile([](int x, int y) {
+        Rgb c = Rock(x, y, 3, Hex(0x503018), Hex(0xa0703c), Hex(0xe0b880));
+        return (y == 3 || y == 7) ? Scale(c, 0.85f) : c; // layers
+    }));
+    // code 4: red brick, two courses, joints staggered
+    AddBitmap(T, "brick", Tile([](int x, int y) {
+        int course = y / 5, yy = y % 5;
+        int xx = (x + (course ? 5 : 0)) % 10;
+        if (yy == 4 || xx == 9)
+            return Mix(Hex(0x5a524a), Hex(0x8a8278), Noise(x, y, 5, 9)); // mortar
+        Rgb c = Mix(Hex(0x8a2a14), Hex(0xc8502c), Fractal(x, y, 4));
+        return Bevel(c, xx, yy, 0, 0, 8, 3, 0.22f);
+    }));
+    // code 5: stone block
+    AddBitmap(T, "block", Tile([](int x, int y) {
+        Rgb c = Mix(Hex(0x6a6c70), Hex(0x9a9ca2), Fractal(x, y, 5));
+        return Bevel(c, x, y, 0, 0, 9, 9, 0.4f);
+    }));
+    // code 6: riveted steel plate
+    AddBitmap(T, "plate", Tile([](int x, int y) {
+        Rgb c = Mix(Hex(0x6a7890), Hex(0xa8b4c8), (18 - x - y) / 18.f);
+        if ((x == 2 || x == 7) && (y == 2 || y == 7))
+            c = Hex(0xe8eef8);
+        if ((x == 3 || x == 8) && (y == 3 || y == 8))
+            c = Hex(0x30384a);
+        return Bevel(c, x, y, 0, 0, 9, 9, 0.45f);
+    }));
+    // code 7: tread plate, raised diagonal ribs
+    AddBitmap(T, "tread", Tile([](int x, int y) {
+        Rgb c = Hex(0x5a6478);
+        int d = (x + y) % 5;
+        if (d == 0)
+            c = Hex(0xb8c4d8);
+        else if (d == 1)
+            c = Hex(0x323a4a);
+        return Bevel(c, x, y, 0, 0, 9, 9, 0.3f);
+    }));
+    // code 8: clear ice with streaks of light
+    AddBitmap(T, "ice", Tile([](int x, int y) {
+        float n = Fractal(x, y, 8);
+        Rgb c = Tri(Hex(0x3878c0), Hex(0x80c0f0), Hex(0xe0f8ff), n);
+        if ((x - y + 10) % 10 == 3 || (x - y + 10) % 10 == 4)
+            c = Mix(c, Hex(0xffffff), 0.6f);
+        return c;
+    }));
+    // code 9: cracked deep ice
+    AddBitmap(T, "crackedice", Tile([](int x, int y) {
+        Rgb c = Mix(Hex(0x184890), Hex(0x4890d0), Fractal(x, y, 10));
+        bool crack = (x == (y * 3 / 4 + 2) % 10) || (y == 6 && x > 4) || (x == 1 && y < 4);
+        return crack ? Hex(0xe8f8ff) : c;
+    }));
+    // code a: gold with a raised diamond
+    AddBitmap(T, "gold", Tile([](int x, int y) {
+        int d = std::abs(x - 5) + std::abs(y - 5);
+        Rgb c = Mix(Hex(0xa07000), Hex(0xf8d040), (14 - x - y) / 14.f);
+        if (d <= 3)
+            c = (x < 5 || y < 5) && !(x >= 5 && y >= 5) ? Hex(0xfff4a0) : Hex(0xb07800);
+        if (d == 0)
+            c = Hex(0xffffff);
+        return Bevel(c, x, y, 0, 0, 9, 9, 0.35f);
+    }));
+    // code b: glazed blue tile
+    AddBitmap(T, "glazed", Tile([](int x, int y) {
+        Rgb c = Mix(Hex(0x1030a0), Hex(0x3070f0), (16 - x - y) / 16.f);
+        if ((x == 2 && y >= 2 && y <= 4) || (y == 2 && x >= 2 && x <= 4))
+            c = Hex(0xc0d8ff); // a gleam
+        return Bevel(c, x, y, 0, 0, 9, 9, 0.4f);
+    }));
+    // code c: moss over rock
+    AddBitmap(T, "moss", Tile([](int x, int y) {
+        Rgb rock = Rock(x, y, 1, Hex(0x2a2624), Hex(0x6e665c), Hex(0xb0a898));
+        float m = Fractal(x, y, 12);
+        Rgb moss = Mix(Hex(0x2a5010), Hex(0x7ab030), Noise(x, y, 10, 13));
+        return m > 0.45f ? moss : rock;
+    }));
+    // code d: wooden crate
+    AddBitmap(T, "crate", Tile([](int x, int y) {
+        Rgb c = Mix(Hex(0x7a4a1c), Hex(0xb07c40), Noise(x * 0.3f, y, 10, 14));
+        if (y % 3 == 2)
+            c = Scale(c, 0.7f); // planks
+        if (x == y || x == y + 1)
+            c = Hex(0xc89050); // brace
+        if (x == 0 || y == 0 || x == 9 || y == 9)
+            c = Hex(0x4a2a10);
+        return c;
+    }));
+    // code e: lava rock, glowing seams
+    AddBitmap(T, "lava", Tile([](int x, int y) {
+        float n = Fractal(x, y, 15);
+        if (std::fabs(n - 0.5f) < 0.06f)
+            return Mix(Hex(0xff5000), Hex(0xffd040), 1 - std::fabs(n - 0.5f) / 0.06f);
+        return Rock(x, y, 15, Hex(0x140a08), Hex(0x3a241c), Hex(0x604030));
+    }));
+    // code f: teal crystal
+    AddBitmap(T, "teal", Tile([](int x, int y) { return Facet(x, y, Hex(0x005050), Hex(0x20a098), Hex(0xa0fff0)); }));
+    // code g: amethyst
+    AddBitmap(T, "amethyst", Tile([](int x, int y) { return Facet(x, y, Hex(0x300848), Hex(0x8a30c0), Hex(0xe8a0ff)); }));
+    // code h: dark steel with a signal lamp
+    AddBitmap(T, "darksteel", Tile([](int x, int y) {
+        Rgb c = Mix(Hex(0x1c2028), Hex(0x3a404c), (18 - x - y) / 18.f);
+        if (x >= 4 && x <= 5 && y >= 4 && y <= 5)
+            c = (x == 4 && y == 4) ? Hex(0xffe0a0) : Hex(0xff8020);
+        return Bevel(c, x, y, 0, 0, 9, 9, 0.35f);
+    }));
+    // code i: hazard stripes
+    AddBitmap(T, "hazard", Tile([](int x, int y) {
+        Rgb c = ((x + y) % 10) < 5 ? Hex(0xf0c000) : Hex(0x202020);
+        return Bevel(c, x, y, 0, 0, 9, 9, 0.25f);
+    }));
+    // position 18 belongs to empty cells and is never drawn
+    AddBitmap(T, "floor", Tile([](int, int) { return Hex(0x101010); }));
+}
