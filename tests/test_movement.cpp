@@ -293,7 +293,7 @@ TEST_F(Steering, PassShowsTheShipWhereThePreviousPassLeftIt)
     auto shows_red_at = [](int y) {
         BITMAP *want = create_bitmap(800, 600);
         clear_to_color(want, 0);
-        rotate_sprite(want, ufo1.kuva, 600, y, itofix(alas * 16 - 1));
+        rotate_sprite(want, ufo1.kuva, 600, y, ftofix(alas * 16 - 1));
         bool same = true;
         for (int j = 80; j < 140; j++)
             for (int i = 590; i < 640; i++)

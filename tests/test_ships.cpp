@@ -1,5 +1,6 @@
 // Both ships drawn into the back buffer, rotated to their headings, checked
-// against the library's own rotate_sprite of the same picture.
+// against the library's own rotate_sprite of the same picture (angles
+// through ftofix: itofix shifts, which is undefined for -1).
 #include "tests/fixture.h"
 
 #include <cstring>
@@ -66,8 +67,8 @@ TEST_F(Ships, EachHeadingIsDrawnAtSixteenTimesItsCodeLessOne)
         Draw_ships();
         EXPECT_EQ(ufo1.angle, angles[code]);
         EXPECT_EQ(ufo2.angle, angles[(code + 5) % 16]);
-        rotate_sprite(want, red_pic, 100, 200, itofix(angles[code]));
-        rotate_sprite(want, green_pic, 500, 300, itofix(angles[(code + 5) % 16]));
+        rotate_sprite(want, red_pic, 100, 200, ftofix(angles[code]));
+        rotate_sprite(want, green_pic, 500, 300, ftofix(angles[(code + 5) % 16]));
         EXPECT_TRUE(same(buf, want)) << "code " << code;
     }
 }
@@ -78,12 +79,12 @@ TEST_F(Ships, HeadingUpLeansOneUnitAnticlockwise)
     ufo1.x = ufo1.y = 100;
     ufo2.x = ufo2.y = 300;
     Draw_ships();
-    rotate_sprite(want, red_pic, 100, 100, itofix(0));
-    rotate_sprite(want, green_pic, 300, 300, itofix(-1));
+    rotate_sprite(want, red_pic, 100, 100, ftofix(0));
+    rotate_sprite(want, green_pic, 300, 300, ftofix(-1));
     EXPECT_FALSE(same(buf, want)); // not upright
     clear_to_color(want, 3);
-    rotate_sprite(want, red_pic, 100, 100, itofix(-1));
-    rotate_sprite(want, green_pic, 300, 300, itofix(-1));
+    rotate_sprite(want, red_pic, 100, 100, ftofix(-1));
+    rotate_sprite(want, green_pic, 300, 300, ftofix(-1));
     EXPECT_TRUE(same(buf, want));
 }
 
@@ -94,8 +95,8 @@ TEST_F(Ships, GreenIsDrawnOverRed)
     ufo2.x = 240;
     ufo1.y = ufo2.y = 200;
     Draw_ships();
-    rotate_sprite(want, red_pic, 200, 200, itofix(63));
-    rotate_sprite(want, green_pic, 240, 200, itofix(63));
+    rotate_sprite(want, red_pic, 200, 200, ftofix(63));
+    rotate_sprite(want, green_pic, 240, 200, ftofix(63));
     EXPECT_TRUE(same(buf, want));
     // Inside both bodies the colour is Green's.
     EXPECT_EQ(getpixel(buf, 260, 260), 92);
@@ -110,8 +111,8 @@ TEST_F(Ships, CloakedShipLeavesTheArenaShowing)
     ufo2.x = 700;
     ufo2.y = 500;
     Draw_ships();
-    rotate_sprite(want, Cloaking, 100, 100, itofix(111));
-    rotate_sprite(want, green_pic, 700, 500, itofix(-1));
+    rotate_sprite(want, Cloaking, 100, 100, ftofix(111));
+    rotate_sprite(want, green_pic, 700, 500, ftofix(-1));
     EXPECT_TRUE(same(buf, want));
     for (int y = 90; y < 140; y++)
         for (int x = 90; x < 140; x++)
@@ -128,8 +129,14 @@ TEST_F(Ships, ShipOverAnEdgeIsClipped)
     ufo2.y = -20;
     ufo2.suunta = alas;
     Draw_ships();
-    rotate_sprite(want, red_pic, -20, 580, itofix(31));
-    rotate_sprite(want, green_pic, 790, -20, itofix(127));
+    // The library drawing the same on a canvas 100 pixels larger on every
+    // side (its rotate_sprite is undefined for positions below 0).
+    BITMAP *wide = create_bitmap(1000, 800);
+    clear_to_color(wide, 3);
+    rotate_sprite(wide, red_pic, -20 + 100, 580 + 100, ftofix(31));
+    rotate_sprite(wide, green_pic, 790 + 100, -20 + 100, ftofix(127));
+    blit(wide, want, 100, 100, 0, 0, 800, 600);
+    destroy_bitmap(wide);
     EXPECT_TRUE(same(buf, want));
     auto untouched = [](int x0, int y0, int x1, int y1) {
         for (int y = y0; y <= y1; y++)
