@@ -17,6 +17,7 @@
 #include "match/loop.h"
 #include "match/setup.h"
 #include "match/state.h"
+#include "shell/dialogs.h"
 #include "shell/platform.h"
 #include "shell/resources.h"
 
@@ -104,6 +105,8 @@ void restore_the_sky()
 void quiet(SAMPLE *, int, int, int) {}
 void no_rest(unsigned) {}
 void no_wait() {}
+int no_dialog(DIALOG *, int) { return -1; }
+int no_alert(const char *, const char *, const char *, const char *, const char *, int, int) { return 1; }
 
 bool set_up(const char *data_dir)
 {
@@ -129,6 +132,8 @@ bool set_up(const char *data_dir)
     sound_hook = quiet;
     rest_hook = no_rest;
     wait_hook = no_wait;
+    dialog_hook = no_dialog;
+    alert_hook = no_alert;
 
     // The heaviest arena of the four.
     const char *heaviest = map_names[0];
@@ -174,6 +179,7 @@ void BM_two_frame_copies(benchmark::State &state)
 // Prints the usual table, then the pass against the floor.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
+    RatioReporter() : ConsoleReporter(OO_None) {}
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);

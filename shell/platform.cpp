@@ -1,16 +1,19 @@
 // platform.cpp -- sound, pauses and the 100 Hz pace.
 #include "shell/platform.h"
 
+#include <semaphore.h>
+
 void (*sound_hook)(SAMPLE *, int, int, int) = nullptr;
 void (*rest_hook)(unsigned) = nullptr;
 void (*wait_hook)() = nullptr;
 
-static volatile int pace_ticks = 0;
-static int pace_seen = 0;
+// The library's timer posts a tick 100 times a second; a waiting frame sleeps
+// on it instead of polling.
+static sem_t pace_ticks;
 static bool pace_on = false;
 
 // timer callback for the game speed
-static void pace_tick() { pace_ticks = pace_ticks + 1; }
+static void pace_tick() { sem_post(&pace_ticks); }
 END_OF_STATIC_FUNCTION(pace_tick)
 
 void PlaySample(SAMPLE *spl, int vol, int pan, int freq)
@@ -36,11 +39,11 @@ void Pace_start()
 {
     if (pace_on)
         return;
-    LOCK_VARIABLE(pace_ticks);
+    if (sem_init(&pace_ticks, 0, 0) != 0)
+        return;
     LOCK_FUNCTION(pace_tick);
     if (install_int_ex(pace_tick, BPS_TO_TIMER(100)) == 0)
         pace_on = true;
-    pace_seen = pace_ticks;
 }
 
 void Pace_wait()
@@ -51,10 +54,11 @@ void Pace_wait()
     }
     if (!pace_on)
         return;
-    while (pace_ticks == pace_seen)
-        rest(1);
+    while (sem_wait(&pace_ticks) != 0) {
+    }
     // Ticks that passed while a frame ran late are dropped: no burst after it.
-    pace_seen = pace_ticks;
+    while (sem_trywait(&pace_ticks) == 0) {
+    }
 }
 
 void Wait_key()

@@ -48,7 +48,7 @@ _game_window() { xwininfo -root -tree 2>/dev/null | awk '/ 800x600\+/ { print $1
 # Starts the game in WORK_DIR (the data folder unless set) and waits for its window.
 start_game() {
   [ -n "$XVFB_PID" ] || start_x
-  (cd "$WORK_DIR" && exec "$GAME") >"$GAME_OUT" 2>&1 &
+  (cd "$WORK_DIR" && LD_PRELOAD=${GAME_PRELOAD:-} exec "$GAME") >"$GAME_OUT" 2>&1 &
   GAME_PID=$!
   wait_until 'WID=$(_game_window); [ -n "$WID" ]' 20 ||
     { cat "$GAME_OUT" >&2; fail "no game window"; }
