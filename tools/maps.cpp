@@ -1,7 +1,7 @@
 // maps.cpp -- the four arenas as text, 60 lines of 80 cells. Wall codes:
-// 1-3 rock, 4 brick, 5 stone blocks, 6-7 metal, 8-9 ice, a gold, b glazed
-// blue, c moss, d wood, e lava rock, f teal crystal, g amethyst, h dark
-// steel, i hazard stripes. Every arena keeps the corners where the ships
+// 1-3 rock, 4 mossy rock, 5 lava rock, 6 brick, 7 stone block, 8 steel
+// plate, 9 tread plate, a dark steel, b hazard stripes, c ice, d cracked
+// ice, e gold, f glazed blue, g teal crystal, h amethyst, i wooden crate. Every arena keeps the corners where the ships
 // start free and is passable for the widest ship.
 #include <algorithm>
 #include <cmath>
@@ -76,18 +76,18 @@ std::string Text(const Grid &g)
 Grid Empty()
 {
     Grid g = Blank();
-    Frame(g, '6', 16, 12);
+    Frame(g, '8', 16, 12);
     // rivets of dark steel at the frame's corners and beside its openings
     for (int c : {0, COLS - 1})
         for (int r : {0, ROWS - 1})
-            Set(g, c, r, 'h');
+            Set(g, c, r, 'a');
     for (int c : {31, 48}) {
-        Set(g, c, 0, 'i');
-        Set(g, c, ROWS - 1, 'i');
+        Set(g, c, 0, 'b');
+        Set(g, c, ROWS - 1, 'b');
     }
     for (int r : {23, 36}) {
-        Set(g, 0, r, 'i');
-        Set(g, COLS - 1, r, 'i');
+        Set(g, 0, r, 'b');
+        Set(g, COLS - 1, r, 'b');
     }
     return g;
 }
@@ -109,9 +109,9 @@ Grid Nice()
     Grid g = Blank();
     // Only the top-left quarter (columns 0..39, rows 0..29) is drawn.
     for (int c = 0; c < 40; c++)
-        Set(g, c, 0, c % 4 == 0 ? 'a' : 'b');
+        Set(g, c, 0, c % 4 == 0 ? 'e' : 'f');
     for (int r = 0; r < 30; r++)
-        Set(g, 0, r, r % 4 == 0 ? 'a' : 'b');
+        Set(g, 0, r, r % 4 == 0 ? 'e' : 'f');
     Box(g, 34, 0, 39, 0, ' '); // openings in the middle of each side
     Box(g, 0, 25, 0, 29, ' ');
     // a ring of glazed tiles round the centre, open on the diagonals
@@ -122,25 +122,25 @@ Grid Nice()
             float ang = std::atan2(-dy, -dx); // 0..pi/2 in this quarter
             bool gap = std::fabs(ang - 0.785f) < 0.2f;
             if (d >= 13.f && d < 15.f && !gap)
-                Set(g, c, r, (c + r) % 2 ? 'b' : 'a');
+                Set(g, c, r, (c + r) % 2 ? 'f' : 'e');
             if (d < 4.2f)
-                Set(g, c, r, d < 2.2f ? 'a' : 'f');
+                Set(g, c, r, d < 2.2f ? 'e' : 'g');
         }
     // diamond in each quarter
     for (int r = 0; r < 30; r++)
         for (int c = 0; c < 40; c++) {
             int d = std::abs(c - 20) + std::abs(r - 15);
             if (d == 5 || d == 6)
-                Set(g, c, r, '4');
+                Set(g, c, r, '6');
             if (d <= 1)
-                Set(g, c, r, 'a');
+                Set(g, c, r, 'e');
         }
     // little gold posts between the diamonds and the ring, and on the axes
     for (auto [c, r] : std::vector<std::pair<int, int>>{{30, 5}, {10, 22}, {39, 9}, {22, 29}})
-        Box(g, c - 1, r - 1, c, r, 'a');
+        Box(g, c - 1, r - 1, c, r, 'e');
     // wall segments of ice along the frame
-    Box(g, 12, 4, 16, 4, '8');
-    Box(g, 4, 12, 4, 16, '8');
+    Box(g, 12, 4, 16, 4, 'c');
+    Box(g, 4, 12, 4, 16, 'c');
     Mirror(g);
     ClearStarts(g, 20);
     return g;
@@ -211,91 +211,128 @@ Grid Metal()
             else
                 wall = false;
             if (wall)
-                g[r][c] = wall_col && wall_row ? 'h' : ((lx + ly) % 2 ? '6' : '7');
+                g[r][c] = wall_col && wall_row ? 'a' : (c == 0 || c == COLS - 1 || r == 0 || r == ROWS - 1) ? '9' : '8';
         }
     // hazard stripes on the pillars next to each start
     for (auto [c, r] : std::vector<std::pair<int, int>>{{69, 0}, {70, 0}, {9, 59}, {10, 59}})
-        Set(g, c, r, 'i');
+        Set(g, c, r, 'b');
     ClearStarts(g, 10);
     return g;
 }
 
+// Smooth noise over the tile grid, 0..1, repeating every 80 x 60 tiles.
+float Noise(float c, float r, float cell, unsigned seed)
+{
+    int nx = int(COLS / cell), ny = int(ROWS / cell);
+    auto lat = [&](int i, int j) {
+        i = ((i % nx) + nx) % nx;
+        j = ((j % ny) + ny) % ny;
+        unsigned h = seed * 374761393u + unsigned(i) * 668265263u + unsigned(j) * 2246822519u;
+        h = (h ^ (h >> 13)) * 1274126177u;
+        return float((h ^ (h >> 16)) & 0xffff) / 65535.f;
+    };
+    float fx = c / cell, fy = r / cell;
+    int ix = int(std::floor(fx)), iy = int(std::floor(fy));
+    float tx = fx - ix, ty = fy - iy;
+    tx = tx * tx * (3 - 2 * tx);
+    ty = ty * ty * (3 - 2 * ty);
+    float a = lat(ix, iy) + (lat(ix + 1, iy) - lat(ix, iy)) * tx;
+    float b = lat(ix, iy + 1) + (lat(ix + 1, iy + 1) - lat(ix, iy + 1)) * tx;
+    return a + (b - a) * ty;
+}
+
 Grid Cave()
 {
-    // Rock grown by a cellular automaton on 2 x 2-tile cells, around a
-    // winding tunnel from Red's corner to Green's that is always kept open.
-    constexpr int W = 40, H = 30;
-    Random rnd(7);
-    std::vector<int> rock(W * H), keep(W * H, 0);
-    for (int i = 0; i < W * H; i++)
-        rock[i] = rnd.Unit() < 0.47f;
-    auto carve = [&](float x, float y, float rad) {
-        for (int cy = 0; cy < H; cy++)
-            for (int cx = 0; cx < W; cx++) {
-                float dx = cx + 0.5f - x, dy = cy + 0.5f - y;
-                if (dx * dx + dy * dy < rad * rad)
-                    keep[cy * W + cx] = 1;
-            }
+    // Solid rock hollowed into caverns joined by winding tunnels. Each hollow
+    // has a field that is 1 in its middle and 0 at its edge; the point looked
+    // up is pushed about by noise first, so edges meander instead of running
+    // in straight lines or true circles.
+    struct Hall {
+        float c, r, rc, rr;
     };
-    // the tunnel: through a few waypoints, three cells (60 pixels) wide
-    std::vector<std::pair<float, float>> way{{37.5f, 2.5f}, {28, 8}, {31, 17}, {20, 15}, {9, 10}, {10, 21}, {2.5f, 27.5f}};
-    for (size_t i = 0; i + 1 < way.size(); i++)
-        for (int s = 0; s <= 40; s++) {
-            float t = s / 40.f;
-            carve(way[i].first + (way[i + 1].first - way[i].first) * t, way[i].second + (way[i + 1].second - way[i].second) * t, 1.8f);
-        }
-    // a second route round the other side, and the corners
-    std::vector<std::pair<float, float>> way2{{37, 4}, {36, 16}, {26, 25}, {14, 27}, {4, 26}};
-    for (size_t i = 0; i + 1 < way2.size(); i++)
-        for (int s = 0; s <= 40; s++) {
-            float t = s / 40.f;
-            carve(way2[i].first + (way2[i + 1].first - way2[i].first) * t, way2[i].second + (way2[i + 1].second - way2[i].second) * t, 1.6f);
-        }
-    carve(37, 4, 4);
-    carve(3, 26, 4);
-    for (int step = 0; step < 5; step++) {
-        std::vector<int> next(rock);
-        for (int cy = 0; cy < H; cy++)
-            for (int cx = 0; cx < W; cx++) {
-                int n = 0;
-                for (int dy = -1; dy <= 1; dy++)
-                    for (int dx = -1; dx <= 1; dx++) {
-                        int x = (cx + dx + W) % W, y = (cy + dy + H) % H;
-                        n += rock[y * W + x];
-                    }
-                next[cy * W + cx] = n >= 5;
-            }
-        rock = next;
-        for (int i = 0; i < W * H; i++)
-            if (keep[i])
-                rock[i] = 0;
-    }
+    const Hall halls[] = {
+        {68, 9, 11, 7},   // Red's corner
+        {12, 51, 11, 7},  // Green's corner
+        {40, 30, 13, 9},  // the great hall
+        {14, 14, 8, 7},
+        {65, 46, 9, 8},
+        {40, 6, 6, 3.5f},
+        {40, 54, 6, 3.5f},
+    };
+    // winding tunnels as chains of points (tile units); -4 and 84 lie beyond
+    // the edges so the tunnels there join up when ships wrap round
+    const std::vector<std::vector<float>> tunnels = {
+        {60, 14, 55, 20, 48, 22},
+        {32, 38, 26, 44, 20, 47},
+        {20, 18, 26, 22, 29, 27},
+        {51, 34, 56, 40, 60, 42},
+        {74, 16, 77, 24, 73, 32, 75, 40},
+        {6, 20, 3, 28, 7, 36, 5, 44},
+        {22, 10, 30, 6, 36, 6},
+        {46, 54, 52, 52, 58, 50},
+        {-4, 14, 6, 14},
+        {74, 12, 84, 14},
+        {36, 54, 33, 58, 34, 64},
+        {34, -4, 37, 2},
+    };
+    const Hall pillars[] = {{34, 28, 2.4f, 2.8f}, {47, 32, 2.6f, 2.2f}, {40, 24, 1.4f, 1.2f},
+                            {42, 37, 1.5f, 1.3f}, {65, 46, 2.0f, 1.8f}, {14, 14, 2.0f, 1.7f}};
     Grid g = Blank();
+    std::vector<float> open_at(size_t(COLS) * ROWS);
     for (int r = 0; r < ROWS; r++)
         for (int c = 0; c < COLS; c++) {
-            if (!rock[(r / 2) * W + c / 2])
-                continue;
-            // rough the edges at tile scale: some edge tiles drop out
-            bool edge = false;
-            for (int dy = -1; dy <= 1; dy++)
-                for (int dx = -1; dx <= 1; dx++) {
-                    int x = ((c + dx + COLS) % COLS) / 2, y = ((r + dy + ROWS) % ROWS) / 2;
-                    if (!rock[y * W + x])
-                        edge = true;
+            float x = c + 0.5f + 3.0f * (Noise(c + 0.5f, r + 0.5f, 8, 11) - 0.5f);
+            float y = r + 0.5f + 3.0f * (Noise(c + 0.5f, r + 0.5f, 8, 12) - 0.5f);
+            float open = -1;
+            for (const Hall &h : halls) {
+                float u = (x - h.c) / h.rc, v = (y - h.r) / h.rr;
+                open = std::max(open, 1 - u * u - v * v);
+            }
+            for (const auto &t : tunnels)
+                for (size_t i = 0; i + 3 < t.size(); i += 2) {
+                    float x0 = t[i], y0 = t[i + 1], dx = t[i + 2] - x0, dy = t[i + 3] - y0;
+                    float k = std::clamp(((x - x0) * dx + (y - y0) * dy) / (dx * dx + dy * dy), 0.f, 1.f);
+                    float ex = x - (x0 + k * dx), ey = y - (y0 + k * dy);
+                    open = std::max(open, 1 - (ex * ex + ey * ey) / (3.1f * 3.1f));
                 }
-            if (edge && rnd.Unit() < 0.25f)
-                continue;
-            float n = std::sin(c * 0.21f + r * 0.05f) + std::sin(r * 0.17f - c * 0.08f);
-            char ch = n > 0.9f ? '2' : n < -1.0f ? '3' : '1';
-            if (edge && rnd.Unit() < 0.3f)
-                ch = 'c'; // moss grows where the air is
-            g[r][c] = ch;
+            float rough = Noise(c + 0.5f, r + 0.5f, 2.5f, 2) - 0.5f;
+            bool rock = open + 0.35f * rough <= 0;
+            for (const Hall &p : pillars) {
+                float u = (x - p.c) / p.rc, v = (y - p.r) / p.rr;
+                if (u * u + v * v + 0.6f * rough < 1)
+                    rock = true;
+            }
+            g[r][c] = rock ? '1' : ' ';
         }
-    // lone pillars in the open
-    for (auto [c, r] : std::vector<std::pair<int, int>>{{56, 20}, {41, 31}, {22, 40}, {64, 44}, {47, 9}})
-        Box(g, c, r, c + 2, r + 2, (c + r) % 2 ? '2' : 'e');
     ClearStarts(g, 20);
-    return g;
+    // Shade the rock by its depth: pale rims where it meets the air, darker
+    // and cracked further in, with moss hanging over the floor below and
+    // glowing seams deep inside.
+    auto air_within = [&](int c, int r, int d) {
+        for (int dy = -d; dy <= d; dy++)
+            for (int dx = -d; dx <= d; dx++) {
+                int rr = r + dy, cc = (c + dx + COLS) % COLS;
+                if (rr >= 0 && rr < ROWS && g[rr][cc] == ' ')
+                    return true;
+            }
+        return false;
+    };
+    Grid out = g;
+    for (int r = 0; r < ROWS; r++)
+        for (int c = 0; c < COLS; c++) {
+            if (g[r][c] == ' ')
+                continue;
+            float n = Noise(c + 0.5f, r + 0.5f, 3, 5);
+            char ch;
+            if (air_within(c, r, 1))
+                ch = r + 1 < ROWS && g[r + 1][c] == ' ' && n > 0.4f ? '4' : '3';
+            else if (air_within(c, r, 3))
+                ch = '1';
+            else
+                ch = n > 0.84f ? '5' : '2';
+            out[r][c] = ch;
+        }
+    return out;
 }
 
 } // namespace

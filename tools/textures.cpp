@@ -94,16 +94,35 @@ Rgb Facet(int x, int y, Rgb d, Rgb m, Rgb l)
 void MakeTextures()
 {
     const char *T = "Textures.dat";
-    // code 1: grey rock
-    AddBitmap(T, "rock", Tile([](int x, int y) { return Rock(x, y, 1, Hex(0x2a2624), Hex(0x6e665c), Hex(0xb0a898)); }));
-    // code 2: dark basalt
-    AddBitmap(T, "basalt", Tile([](int x, int y) { return Rock(x, y, 2, Hex(0x141418), Hex(0x3a3a44), Hex(0x70707c)); }));
-    // code 3: sandstone
-    AddBitmap(T, "sandstone", Tile([](int x, int y) {
-        Rgb c = Rock(x, y, 3, Hex(0x503018), Hex(0xa0703c), Hex(0xe0b880));
-        return (y == 3 || y == 7) ? Scale(c, 0.85f) : c; // layers
+    const Rgb rock_d = Hex(0x2a2420), rock_m = Hex(0x6c6258), rock_l = Hex(0xaea290);
+    // codes 1-3: one rock at three depths: inside, deep inside, and the pale rim at the air
+    AddBitmap(T, "rock", Tile([=](int x, int y) { return Rock(x, y, 1, rock_d, rock_m, rock_l); }));
+    AddBitmap(T, "rock_deep", Tile([=](int x, int y) {
+        return Rock(x, y, 2, Scale(rock_d, 0.7f), Scale(rock_m, 0.72f), Scale(rock_l, 0.75f));
     }));
-    // code 4: red brick, two courses, joints staggered
+    AddBitmap(T, "rock_rim", Tile([=](int x, int y) {
+        Rgb c = Rock(x, y, 3, Scale(rock_m, 0.8f), Mix(rock_l, rock_m, 0.3f), Hex(0xd8ccb4));
+        if ((x == 6 && y == 2) || (x == 2 && y == 7))
+            c = Hex(0xd8ccb4);
+        if ((x == 7 && y == 3) || (x == 3 && y == 8))
+            c = Hex(0x2a2420);
+        return c;
+    }));
+    // code 4: rock with moss hanging from its lower edge
+    AddBitmap(T, "rock_mossy", Tile([=](int x, int y) {
+        Rgb rock = Rock(x, y, 1, rock_d, rock_m, rock_l);
+        float reach = 4 + 4 * Noise(x, 0, 5, 13) + 2 * Noise(x, y, 10, 14);
+        Rgb moss = Mix(Hex(0x2a5a12), Hex(0x8ac040), Noise(x, y, 10, 15));
+        return y >= 10 - reach ? moss : rock;
+    }));
+    // code 5: dark rock split by glowing seams
+    AddBitmap(T, "lava", Tile([](int x, int y) {
+        float n = Fractal(x, y, 15);
+        if (std::fabs(n - 0.5f) < 0.07f)
+            return Mix(Hex(0xff5000), Hex(0xffe060), 1 - std::fabs(n - 0.5f) / 0.07f);
+        return Rock(x, y, 15, Hex(0x140a08), Hex(0x3a241c), Hex(0x604030));
+    }));
+    // code 6: red brick, two courses, joints staggered
     AddBitmap(T, "brick", Tile([](int x, int y) {
         int course = y / 5, yy = y % 5;
         int xx = (x + (course ? 5 : 0)) % 10;
@@ -112,12 +131,12 @@ void MakeTextures()
         Rgb c = Mix(Hex(0x8a2a14), Hex(0xc8502c), Fractal(x, y, 4));
         return Bevel(c, xx, yy, 0, 0, 8, 3, 0.22f);
     }));
-    // code 5: stone block
+    // code 7: dressed stone block
     AddBitmap(T, "block", Tile([](int x, int y) {
         Rgb c = Mix(Hex(0x6a6c70), Hex(0x9a9ca2), Fractal(x, y, 5));
         return Bevel(c, x, y, 0, 0, 9, 9, 0.4f);
     }));
-    // code 6: riveted steel plate
+    // code 8: riveted steel plate
     AddBitmap(T, "plate", Tile([](int x, int y) {
         Rgb c = Mix(Hex(0x6a7890), Hex(0xa8b4c8), (18 - x - y) / 18.f);
         if ((x == 2 || x == 7) && (y == 2 || y == 7))
@@ -126,7 +145,7 @@ void MakeTextures()
             c = Hex(0x30384a);
         return Bevel(c, x, y, 0, 0, 9, 9, 0.45f);
     }));
-    // code 7: tread plate, raised diagonal ribs
+    // code 9: tread plate, raised diagonal ribs
     AddBitmap(T, "tread", Tile([](int x, int y) {
         Rgb c = Hex(0x5a6478);
         int d = (x + y) % 5;
@@ -136,7 +155,19 @@ void MakeTextures()
             c = Hex(0x323a4a);
         return Bevel(c, x, y, 0, 0, 9, 9, 0.3f);
     }));
-    // code 8: clear ice with streaks of light
+    // code a: dark steel with a signal lamp
+    AddBitmap(T, "darksteel", Tile([](int x, int y) {
+        Rgb c = Mix(Hex(0x1c2028), Hex(0x3a404c), (18 - x - y) / 18.f);
+        if (x >= 4 && x <= 5 && y >= 4 && y <= 5)
+            c = (x == 4 && y == 4) ? Hex(0xffe0a0) : Hex(0xff8020);
+        return Bevel(c, x, y, 0, 0, 9, 9, 0.35f);
+    }));
+    // code b: hazard stripes
+    AddBitmap(T, "hazard", Tile([](int x, int y) {
+        Rgb c = ((x + y) % 10) < 5 ? Hex(0xf0c000) : Hex(0x202020);
+        return Bevel(c, x, y, 0, 0, 9, 9, 0.25f);
+    }));
+    // code c: clear ice with streaks of light
     AddBitmap(T, "ice", Tile([](int x, int y) {
         float n = Fractal(x, y, 8);
         Rgb c = Tri(Hex(0x3878c0), Hex(0x80c0f0), Hex(0xe0f8ff), n);
@@ -144,13 +175,13 @@ void MakeTextures()
             c = Mix(c, Hex(0xffffff), 0.6f);
         return c;
     }));
-    // code 9: cracked deep ice
-    AddBitmap(T, "crackedice", Tile([](int x, int y) {
+    // code d: cracked deep ice
+    AddBitmap(T, "ice_cracked", Tile([](int x, int y) {
         Rgb c = Mix(Hex(0x184890), Hex(0x4890d0), Fractal(x, y, 10));
         bool crack = (x == (y * 3 / 4 + 2) % 10) || (y == 6 && x > 4) || (x == 1 && y < 4);
         return crack ? Hex(0xe8f8ff) : c;
     }));
-    // code a: gold with a raised diamond
+    // code e: gold with a raised diamond
     AddBitmap(T, "gold", Tile([](int x, int y) {
         int d = std::abs(x - 5) + std::abs(y - 5);
         Rgb c = Mix(Hex(0xa07000), Hex(0xf8d040), (14 - x - y) / 14.f);
@@ -160,21 +191,17 @@ void MakeTextures()
             c = Hex(0xffffff);
         return Bevel(c, x, y, 0, 0, 9, 9, 0.35f);
     }));
-    // code b: glazed blue tile
+    // code f: glazed blue tile
     AddBitmap(T, "glazed", Tile([](int x, int y) {
         Rgb c = Mix(Hex(0x1030a0), Hex(0x3070f0), (16 - x - y) / 16.f);
         if ((x == 2 && y >= 2 && y <= 4) || (y == 2 && x >= 2 && x <= 4))
             c = Hex(0xc0d8ff); // a gleam
         return Bevel(c, x, y, 0, 0, 9, 9, 0.4f);
     }));
-    // code c: moss over rock
-    AddBitmap(T, "moss", Tile([](int x, int y) {
-        Rgb rock = Rock(x, y, 1, Hex(0x2a2624), Hex(0x6e665c), Hex(0xb0a898));
-        float m = Fractal(x, y, 12);
-        Rgb moss = Mix(Hex(0x2a5010), Hex(0x7ab030), Noise(x, y, 10, 13));
-        return m > 0.45f ? moss : rock;
-    }));
-    // code d: wooden crate
+    // codes g, h: teal crystal and amethyst
+    AddBitmap(T, "teal", Tile([](int x, int y) { return Facet(x, y, Hex(0x005050), Hex(0x20a098), Hex(0xa0fff0)); }));
+    AddBitmap(T, "amethyst", Tile([](int x, int y) { return Facet(x, y, Hex(0x300848), Hex(0x8a30c0), Hex(0xe8a0ff)); }));
+    // code i: wooden crate
     AddBitmap(T, "crate", Tile([](int x, int y) {
         Rgb c = Mix(Hex(0x7a4a1c), Hex(0xb07c40), Noise(x * 0.3f, y, 10, 14));
         if (y % 3 == 2)
@@ -184,29 +211,6 @@ void MakeTextures()
         if (x == 0 || y == 0 || x == 9 || y == 9)
             c = Hex(0x4a2a10);
         return c;
-    }));
-    // code e: lava rock, glowing seams
-    AddBitmap(T, "lava", Tile([](int x, int y) {
-        float n = Fractal(x, y, 15);
-        if (std::fabs(n - 0.5f) < 0.06f)
-            return Mix(Hex(0xff5000), Hex(0xffd040), 1 - std::fabs(n - 0.5f) / 0.06f);
-        return Rock(x, y, 15, Hex(0x140a08), Hex(0x3a241c), Hex(0x604030));
-    }));
-    // code f: teal crystal
-    AddBitmap(T, "teal", Tile([](int x, int y) { return Facet(x, y, Hex(0x005050), Hex(0x20a098), Hex(0xa0fff0)); }));
-    // code g: amethyst
-    AddBitmap(T, "amethyst", Tile([](int x, int y) { return Facet(x, y, Hex(0x300848), Hex(0x8a30c0), Hex(0xe8a0ff)); }));
-    // code h: dark steel with a signal lamp
-    AddBitmap(T, "darksteel", Tile([](int x, int y) {
-        Rgb c = Mix(Hex(0x1c2028), Hex(0x3a404c), (18 - x - y) / 18.f);
-        if (x >= 4 && x <= 5 && y >= 4 && y <= 5)
-            c = (x == 4 && y == 4) ? Hex(0xffe0a0) : Hex(0xff8020);
-        return Bevel(c, x, y, 0, 0, 9, 9, 0.35f);
-    }));
-    // code i: hazard stripes
-    AddBitmap(T, "hazard", Tile([](int x, int y) {
-        Rgb c = ((x + y) % 10) < 5 ? Hex(0xf0c000) : Hex(0x202020);
-        return Bevel(c, x, y, 0, 0, 9, 9, 0.25f);
     }));
     // position 18 belongs to empty cells and is never drawn
     AddBitmap(T, "floor", Tile([](int, int) { return Hex(0x101010); }));

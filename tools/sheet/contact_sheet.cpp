@@ -1,0 +1,164 @@
+// contact_sheet.cpp -- shows every object of every datafile on one picture
+// (large pictures at half size, sprites enlarged, samples as waveforms) and
+// renders each arena as the game does: its wall tiles drawn as masked sprites
+// at (10c, 10r) on colour 0. Usage: vennaroikka_contact DATA_DIR OUT_DIR
+#include <allegro.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+std::string dir;
+PALETTE pal;
+int grey = 255, label = 255, dim = 8;
+
+DATAFILE *Load(const char *file)
+{
+    DATAFILE *df = load_datafile((dir + "/" + file).c_str());
+    if (!df) {
+        std::fprintf(stderr, "cannot load %s\n", file);
+        std::exit(1);
+    }
+    return df;
+}
+
+struct Cursor {
+    int x = 10, y = 0, row_h = 0, width;
+    void Place(int w, int h)
+    {
+        if (x + w > width) {
+            x = 10;
+            y += row_h + 14;
+            row_h = 0;
+        }
+        row_h = std::max(row_h, h);
+    }
+    void Advance(int w) { x += w + 12; }
+};
+
+void Heading(BITMAP *sheet, Cursor &c, const char *text)
+{
+    if (c.x > 10 || c.row_h) {
+        c.y += c.row_h + 14;
+        c.x = 10;
+        c.row_h = 0;
+    }
+    textout_ex(sheet, font, text, 10, c.y + 4, label, -1);
+    c.y += 18;
+}
+
+void Object(BITMAP *sheet, Cursor &c, DATAFILE *df, int i)
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "%d", i);
+    if (df[i].type == DAT_BITMAP) {
+        BITMAP *b = static_cast<BITMAP *>(df[i].dat);
+        int zoom = b->w <= 32 && b->h <= 32 ? 3 : b->w <= 100 ? 2 : 1;
+        bool half = b->w >= 400;
+        int w = half ? b->w / 2 : b->w * zoom, h = half ? b->h / 2 : b->h * zoom;
+        c.Place(std::max(w, 24), h + 10);
+        textout_ex(sheet, font, name, c.x, c.y, dim, -1);
+        rect(sheet, c.x - 1, c.y + 9, c.x + w, c.y + 10 + h, dim);
+        if (half)
+            stretch_blit(b, sheet, 0, 0, b->w, b->h, c.x, c.y + 10, w, h);
+        else
+            masked_stretch_blit(b, sheet, 0, 0, b->w, b->h, c.x, c.y + 10, w, h);
+        c.Advance(std::max(w, 24));
+    } else if (df[i].type == DAT_PALETTE) {
+        const RGB *p = static_cast<const RGB *>(df[i].dat);
+        (void)p;
+        c.Place(128, 138);
+        textout_ex(sheet, font, name, c.x, c.y, dim, -1);
+        for (int k = 0; k < 256; k++)
+            rectfill(sheet, c.x + (k % 16) * 8, c.y + 10 + (k / 16) * 8, c.x + (k % 16) * 8 + 7, c.y + 17 + (k / 16) * 8, k);
+        c.Advance(128);
+    } else if (df[i].type == DAT_SAMPLE) {
+        SAMPLE *s = static_cast<SAMPLE *>(df[i].dat);
+        const int W = 180, H = 40;
+        c.Place(W, H + 10);
+        char info[40];
+        std::snprintf(info, sizeof info, "%s  %.2f s", name, double(s->len) / s->freq);
+        textout_ex(sheet, font, info, c.x, c.y, dim, -1);
+        rect(sheet, c.x - 1, c.y + 9, c.x + W, c.y + 10 + H, dim);
+        for (int x = 0; x < W; x++) {
+            // the loudest point of each column, up and down from the middle
+            unsigned long a = s->len * x / W, b = std::max(a + 1, s->len * (x + 1) / W);
+            int lo = 0, hi = 0;
+            for (unsigned long k = a; k < b && k < s->len; k++) {
+                int v = s->bits == 16 ? int(static_cast<unsigned short *>(s->data)[k]) - 0x8000
+                                      : (int(static_cast<unsigned char *>(s->data)[k]) - 0x80) * 256;
+                lo = std::min(lo, v);
+                hi = std::max(hi, v);
+            }
+            vline(sheet, c.x + x, c.y + 10 + H / 2 - hi * (H / 2) / 32768, c.y + 10 + H / 2 - lo * (H / 2) / 32768, 62);
+        }
+        c.Advance(W);
+    }
+}
+
+void Arena(DATAFILE *tex, const char *name)
+{
+    BITMAP *map = create_bitmap(800, 600);
+    clear_to_color(map, 0);
+    std::FILE *f = std::fopen((dir + "/" + name + ".map").c_str(), "r");
+    if (!f) {
+        std::fprintf(stderr, "cannot read %s.map\n", name);
+        std::exit(1);
+    }
+    int cell = 0, ch;
+    while (cell < 4800 && (ch = std::getc(f)) != EOF && ch != 26) {
+        if (ch == '\n' || ch == '\r')
+            continue;
+        int code = ch == ' ' ? 0 : ch >= 'a' && ch <= 'i' ? ch - 'a' + 10 : static_cast<signed char>(ch) - 48;
+        if (code >= 1 && code <= 18)
+            draw_sprite(map, static_cast<BITMAP *>(tex[code - 1].dat), (cell % 80) * 10, (cell / 80) * 10);
+        cell++;
+    }
+    std::fclose(f);
+    save_bitmap((std::string(getenv("OUT")) + "/arena_" + name + ".bmp").c_str(), map, pal);
+    destroy_bitmap(map);
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s DATA_DIR OUT_DIR\n", argv[0]);
+        return 2;
+    }
+    install_allegro(SYSTEM_NONE, &errno, atexit);
+    set_color_depth(8);
+    dir = argv[1];
+    setenv("OUT", argv[2], 1);
+    DATAFILE *pics = Load("pictures.dat");
+    for (int i = 0; i < 256; i++)
+        pal[i] = static_cast<RGB *>(pics[3].dat)[i];
+    const char *files[] = {"pictures.dat", "ship.dat", "Missiles.dat", "Textures.dat", "sound01.dat", "sound02.dat"};
+    BITMAP *sheet = create_bitmap(1280, 1700);
+    clear_to_color(sheet, 1);
+    Cursor c;
+    c.width = sheet->w - 10;
+    for (const char *file : files) {
+        DATAFILE *df = Load(file);
+        Heading(sheet, c, file);
+        for (int i = 0; df[i].type != DAT_END; i++)
+            Object(sheet, c, df, i);
+        if (std::string(file) == "Textures.dat")
+            Arena(df, "Cave"), Arena(df, "Empty"), Arena(df, "Nice"), Arena(df, "Metal");
+    }
+    Heading(sheet, c, "OwnShip.bmp");
+    PALETTE own_pal;
+    BITMAP *own = load_bitmap((dir + "/OwnShip.bmp").c_str(), own_pal);
+    if (own) {
+        c.Place(72, 82);
+        masked_stretch_blit(own, sheet, 0, 0, own->w, own->h, c.x, c.y + 10, own->w * 3, own->h * 3);
+        c.Advance(72);
+    }
+    BITMAP *cut = create_sub_bitmap(sheet, 0, 0, sheet->w, std::min(sheet->h, c.y + c.row_h + 24));
+    save_bitmap((std::string(argv[2]) + "/contact_sheet.bmp").c_str(), cut, pal);
+    (void)grey;
+    return 0;
+}
