@@ -181,14 +181,17 @@ TEST_F(Loop, EscapeMatchGoesToResultScreenAndChoosesTheMapAgain)
     int passes = 0;
     on_wait = [&] {
         // Escape after five passes, Space on the result screen.
-        if (key[KEY_ESC])
+        if (key[KEY_ESC]) {
             key[KEY_SPACE] = 1;
-        else if (++passes == 5)
+        } else if (++passes == 5) {
             key[KEY_ESC] = 1;
+            the_options[13].d1 = 3; // Metal chosen during the match, as with F6
+        }
     };
     NewGame();
     EXPECT_EQ(minisecond, 4);
-    EXPECT_EQ(MAP, nice);
+    EXPECT_EQ(map02, nullptr) << "Nice was read and closed";
+    EXPECT_EQ(MAP, metal) << "the next match's map is chosen again";
     EXPECT_TRUE(shows_text(matsi, "Wins: 0", 240, 188, 0));
 }
 
