@@ -54,6 +54,22 @@ void Canvas::Fill(const Shape &shape, const Paint &paint, float opacity)
         }
 }
 
+void Canvas::Cut(const Shape &shape)
+{
+    constexpr int K = 4;
+    for (int y = cy0; y < cy1; y++)
+        for (int x = cx0; x < cx1; x++) {
+            int in = 0;
+            for (int sy = 0; sy < K; sy++)
+                for (int sx = 0; sx < K; sx++)
+                    in += shape(x + (sx + 0.5f) / K, y + (sy + 0.5f) / K);
+            float keep = 1 - in / float(K * K);
+            size_t i = size_t(y) * w + x;
+            col[i] = Scale(col[i], keep);
+            cov[i] *= keep;
+        }
+}
+
 void Canvas::Fill(const Shape &shape, Rgb c, float opacity) { Fill(shape, Flat(c), opacity); }
 
 void Canvas::Wash(const Paint &paint, float opacity)

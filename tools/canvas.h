@@ -29,6 +29,8 @@ struct Canvas {
     // Paints shape over what is there, with an extra opacity.
     void Fill(const Shape &shape, const Paint &paint, float opacity = 1.f);
     void Fill(const Shape &shape, Rgb c, float opacity = 1.f);
+    // Makes the shape see-through again.
+    void Cut(const Shape &shape);
     // Paints every pixel by a function of its centre (no edges to smooth).
     void Wash(const Paint &paint, float opacity = 1.f);
     Rgb At(int x, int y) const; // the colour shown at a pixel (unpremultiplied)

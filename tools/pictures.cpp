@@ -19,11 +19,13 @@ Rgb GreenText() { return PaletteRgb(COL_GREEN_TEXT); }
 // The two saucers duelling, used on the first splash and the exit picture.
 void Duel(Canvas &c, float cy)
 {
-    Streak(c, 150, cy - 6, 250, cy - 22, 2.2f, Hex(0xffffff), Hex(0x40ff60));
-    Streak(c, 160, cy + 26, 240, cy + 12, 1.6f, Hex(0xffffff), Hex(0xff4030));
-    ShipAt(c, DESIGN_RED_UFO, 290, cy - 30, 96, -100);
-    ShipAt(c, DESIGN_GREEN_UFO, 110, cy + 30, 96, 80);
-    c.Fill(Circle(252, cy - 23, 6), Hex(0xfff0a0), 0.9f);
+    // Green's phaser bolts fly at Red, Red's at Green, passing each other
+    Streak(c, 160, cy + 40, 196, cy + 30, 2.0f, Hex(0xffffff), Hex(0x40ff60));
+    Streak(c, 214, cy + 25, 236, cy + 19, 2.0f, Hex(0xffffff), Hex(0x40ff60));
+    Streak(c, 240, cy - 36, 204, cy - 26, 2.0f, Hex(0xffffff), Hex(0xff4030));
+    Streak(c, 186, cy - 21, 164, cy - 15, 2.0f, Hex(0xffffff), Hex(0xff4030));
+    ShipAt(c, DESIGN_RED_UFO, 292, cy - 40, 96, 255);
+    ShipAt(c, DESIGN_GREEN_UFO, 108, cy + 50, 96, 75);
 }
 
 BITMAP *Splash()
@@ -44,11 +46,17 @@ BITMAP *ExitPicture()
     Sky(c, 6);
     Title(c, "Vennaroikka", 200, 40, 4);
     Caption(c, "Thanks for playing!", 200, 96, 2, GOLD);
-    Streak(c, 150, 300, 150, 240, 3, WHITE, Hex(0xff8020));
-    Streak(c, 250, 300, 250, 240, 3, WHITE, Hex(0xff8020));
+    // both ships leaving the arena together, their engines' glow fading behind
+    for (float sx : {150.f, 250.f})
+        for (int i = 11; i >= 0; i--) {
+            float t = i / 11.f, y = 236 + t * 48;
+            c.Clip(int(sx) - 14, int(y) - 14, int(sx) + 14, int(y) + 14);
+            c.Fill(Circle(sx, y, 9 - 6 * t), Mix(Hex(0xfff0b0), Hex(0xc02000), t), 0.9f - 0.75f * t);
+            c.Unclip();
+        }
     ShipAt(c, DESIGN_RED_UFO, 150, 200, 80, 0);
     ShipAt(c, DESIGN_GREEN_UFO, 250, 200, 80, 0);
-    Caption(c, "See you in the arena", 200, 300, 1.5f, CYAN);
+    Caption(c, "See you in the arena", 200, 306, 1.5f, CYAN);
     Caption(c, "Press any key", 200, 340, 2, WHITE);
     SteelFrame(c, 0, 0, 400, 400, 12);
     return ToPicture(c, true);
@@ -104,7 +112,7 @@ BITMAP *Splash2()
     Caption(c, "Two players, one keyboard: shoot the other ship down twice!", 400, 124, 1.5f, CYAN);
     KeyPanel(c, 40, false);
     KeyPanel(c, 420, true);
-    Caption(c, "Esc ends a match   P pauses   F1 help   F2-F6 options", 400, 536, 1, Hex(0xc0c8d8));
+    Caption(c, "Esc ends a match   P pauses   F1 help   F6 options", 400, 536, 1, Hex(0xc0c8d8));
     Caption(c, "Press any key", 400, 558, 2, WHITE);
     SteelFrame(c, 0, 0, 800, 600, 16);
     return ToPicture(c, true);
@@ -116,16 +124,16 @@ BITMAP *Credits()
     Sky(c, 3);
     Title(c, "Vennaroikka", 400, 36, 8);
     Caption(c, "CREDITS", 400, 120, 3, GOLD);
-    GlassPanel(c, 120, 160, 680, 400, Hex(0x6080c0));
+    GlassPanel(c, 90, 160, 710, 400, Hex(0x6080c0));
     const char *lines[][2] = {{"Game design", "the Vennaroikka team"},
                               {"Programming", "the Vennaroikka team"},
-                              {"Ships and pictures", "the Vennaroikka team"},
-                              {"Sounds and voices", "the Vennaroikka team"},
+                              {"Ships and art", "the Vennaroikka team"},
+                              {"Sound and voices", "the Vennaroikka team"},
                               {"Arenas", "the Vennaroikka team"}};
     for (int i = 0; i < 5; i++) {
-        float y = 184 + i * 34;
-        Caption(c, lines[i][0], 150, y, 2, CYAN, false);
-        Caption(c, lines[i][1], 650 - TextWidth(lines[i][1], 2), y, 2, WHITE, false);
+        float y = 180 + i * 36;
+        Caption(c, lines[i][0], 116, y + 2, 1.5f, CYAN, false);
+        Caption(c, lines[i][1], 684 - TextWidth(lines[i][1], 2), y, 2, WHITE, false);
     }
     Caption(c, "Made with the Allegro game library", 400, 366, 1.5f, Hex(0xc0c8d8));
     const ShipDesign parade[] = {DESIGN_RED_UFO, DESIGN_GREEN_UFO, DESIGN_TANK, DESIGN_CAR, DESIGN_YELLOW,

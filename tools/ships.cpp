@@ -153,20 +153,22 @@ void Yellow(Canvas &c, const Place &p)
 
 void BikeShip(Canvas &c, const Place &p)
 {
-    Rgb tyre = Hex(0x202024);
-    c.Fill(Oval(p, 0.5f, 0.16f, 0.1f, 0.15f), Flat(tyre));
-    c.Fill(Oval(p, 0.5f, 0.84f, 0.12f, 0.15f), Flat(tyre));
-    c.Fill(Oval(p, 0.5f, 0.16f, 0.04f, 0.1f), Flat(Hex(0x707078)));
-    // exhausts and side pods
-    c.Fill(Bar(p, 0.28f, 0.62f, 0.3f, 0.9f, 0.06f), Sheen(p, Hex(0x505058), Hex(0xe0e0e8)));
-    c.Fill(Bar(p, 0.72f, 0.62f, 0.7f, 0.9f, 0.06f), Sheen(p, Hex(0x505058), Hex(0xe0e0e8)));
-    c.Fill(Disc(p, 0.3f, 0.93f, 0.05f), Flat(Hex(0xff8020)));
-    c.Fill(Disc(p, 0.7f, 0.93f, 0.05f), Flat(Hex(0xff8020)));
-    c.Fill(Bar(p, 0.5f, 0.26f, 0.5f, 0.74f, 0.16f), Sheen(p, Hex(0x4a1060), Hex(0xd070ff)));
-    c.Fill(Bar(p, 0.2f, 0.3f, 0.8f, 0.3f, 0.045f), Flat(Hex(0xd0d0d8)));
-    // rider's helmet with its visor facing forward
-    c.Fill(Disc(p, 0.5f, 0.5f, 0.15f), DomeAt(p, 0.5f, 0.5f, 0.16f, Hex(0x803060), Hex(0xff70b0), Hex(0xffffff)));
-    c.Fill(Both(Disc(p, 0.5f, 0.5f, 0.15f), Box(p, 0.3f, 0.34f, 0.7f, 0.43f)), Flat(Hex(0x102030)));
+    // a hover-bike from above: wheels fore and aft, a purple fairing, the
+    // rider's shoulders and helmet, exhausts glowing at the back
+    Rgb tyre = Hex(0x1c1c22), chrome = Hex(0xd8dce8);
+    c.Fill(Oval(p, 0.5f, 0.15f, 0.085f, 0.14f), Flat(tyre));
+    c.Fill(Oval(p, 0.5f, 0.86f, 0.1f, 0.13f), Flat(tyre));
+    c.Fill(Box(p, 0.47f, 0.06f, 0.53f, 0.26f), Flat(chrome));
+    c.Fill(Bar(p, 0.26f, 0.66f, 0.28f, 0.9f, 0.055f), Sheen(p, Hex(0x505058), Hex(0xf0f0f8)));
+    c.Fill(Bar(p, 0.74f, 0.66f, 0.72f, 0.9f, 0.055f), Sheen(p, Hex(0x404048), Hex(0xd0d0d8)));
+    c.Fill(Disc(p, 0.27f, 0.94f, 0.05f), Flat(Hex(0xffa030)));
+    c.Fill(Disc(p, 0.73f, 0.94f, 0.05f), Flat(Hex(0xffa030)));
+    c.Fill(Poly(p, {0.5f, 0.2f, 0.68f, 0.42f, 0.7f, 0.7f, 0.58f, 0.82f, 0.42f, 0.82f, 0.3f, 0.7f, 0.32f, 0.42f}), Ridge(p, Hex(0x3a0850), Hex(0x9030c8), Hex(0xf0a0ff)));
+    c.Fill(Box(p, 0.47f, 0.22f, 0.53f, 0.8f), Flat(Hex(0xffffff)));
+    c.Fill(Bar(p, 0.3f, 0.33f, 0.7f, 0.33f, 0.035f), Flat(Hex(0x303038)));
+    c.Fill(Oval(p, 0.5f, 0.6f, 0.2f, 0.1f), Sheen(p, Hex(0x102040), Hex(0x4070c0)));
+    c.Fill(Disc(p, 0.5f, 0.52f, 0.13f), DomeAt(p, 0.5f, 0.52f, 0.14f, Hex(0xa02060), Hex(0xff80c0), Hex(0xffffff)));
+    c.Fill(Both(Disc(p, 0.5f, 0.52f, 0.13f), Box(p, 0.3f, 0.38f, 0.7f, 0.46f)), Flat(Hex(0x102030)));
 }
 
 void Black(Canvas &c, const Place &p)
@@ -182,17 +184,17 @@ void Black(Canvas &c, const Place &p)
 
 void Killer(Canvas &c, const Place &p)
 {
-    Rgb blade_d = Hex(0x500008), blade_m = Hex(0xc01020), blade_l = Hex(0xff6060);
-    // saw-toothed wings
-    std::vector<float> wings{0.5f, 0.3f, 0.98f, 0.5f, 0.86f, 0.6f, 0.96f, 0.7f, 0.82f, 0.78f, 0.9f, 0.92f, 0.5f, 0.78f,
-                             0.1f, 0.92f, 0.18f, 0.78f, 0.04f, 0.7f, 0.14f, 0.6f, 0.02f, 0.5f};
-    c.Fill(Poly(p, wings), Ridge(p, blade_d, blade_m, blade_l));
-    // mandibles at the front
-    c.Fill(Poly(p, {0.3f, 0.0f, 0.44f, 0.3f, 0.34f, 0.4f, 0.24f, 0.2f}), Sheen(p, Hex(0x404048), Hex(0xf0f0ff)));
-    c.Fill(Poly(p, {0.7f, 0.0f, 0.76f, 0.2f, 0.66f, 0.4f, 0.56f, 0.3f}), Sheen(p, Hex(0x303038), Hex(0xd0d0e0)));
-    c.Fill(Oval(p, 0.5f, 0.52f, 0.15f, 0.3f), Sheen(p, Hex(0x18181c), Hex(0x70707c)));
-    c.Fill(Oval(p, 0.5f, 0.4f, 0.07f, 0.08f), Flat(Hex(0xffe020)));
-    c.Fill(Oval(p, 0.5f, 0.4f, 0.035f, 0.05f), Flat(Hex(0xff2000)));
+    // a gunmetal raptor edged in crimson, forward prongs, one burning eye
+    std::vector<float> hull{0.5f, 0.06f, 0.62f, 0.3f, 0.97f, 0.54f, 0.8f, 0.62f, 0.92f, 0.88f, 0.62f, 0.72f, 0.5f, 0.95f,
+                            0.38f, 0.72f, 0.08f, 0.88f, 0.2f, 0.62f, 0.03f, 0.54f, 0.38f, 0.3f};
+    c.Fill(Poly(p, hull), Flat(Hex(0xe01020)));
+    std::vector<float> inner{0.5f, 0.14f, 0.6f, 0.34f, 0.86f, 0.54f, 0.72f, 0.6f, 0.8f, 0.8f, 0.6f, 0.68f, 0.5f, 0.86f,
+                             0.4f, 0.68f, 0.2f, 0.8f, 0.28f, 0.6f, 0.14f, 0.54f, 0.4f, 0.34f};
+    c.Fill(Poly(p, inner), Ridge(p, Hex(0x18181e), Hex(0x4a4a58), Hex(0x9a9aac)));
+    c.Fill(Poly(p, {0.36f, 0.36f, 0.26f, 0.0f, 0.42f, 0.3f}), Flat(Hex(0xff4040)));
+    c.Fill(Poly(p, {0.64f, 0.36f, 0.74f, 0.0f, 0.58f, 0.3f}), Flat(Hex(0xc01828)));
+    c.Fill(Poly(p, {0.42f, 0.44f, 0.5f, 0.38f, 0.58f, 0.44f, 0.5f, 0.5f}), Flat(Hex(0xffe040)));
+    c.Fill(Disc(p, 0.5f, 0.44f, 0.035f), Flat(Hex(0xff3000)));
 }
 
 void OwnDesign(Canvas &c, const Place &p)
@@ -225,41 +227,52 @@ void DrawShip(Canvas &c, ShipDesign d, float x, float y, float size)
 }
 
 namespace {
-// One explosion frame: t runs from 0 (a spark) to 1 (the last wisps of smoke).
+// One explosion frame of seven: a white flash swells into a fireball (frames
+// 0-2), tears into burning pieces (3-4) and leaves smoke that thins away (5-6).
 BITMAP *Explosion(int frame)
 {
     constexpr int S = 30;
-    float t = frame / 6.f;
+    constexpr float C = 15;
     Canvas c(S, S);
     Random rnd(100 + frame);
-    float grow = std::min(1.f, 0.3f + t * 1.6f); // full size from frame 3 on
-    float heat = std::max(0.f, 1.f - t * 1.1f);  // white-hot early, embers late
-    float r = 14.f * grow;
-    // ragged puffs around the centre; later frames break apart into pieces
-    std::vector<std::pair<Shape, float>> puffs;
-    int n = 7 + frame;
-    for (int i = 0; i < n; i++) {
-        float a = rnd.Unit() * 2 * PI, d = rnd.Unit() * r * (0.3f + 0.5f * t);
-        float pr = r * rnd.Range(0.35f, 0.6f) * (1.f - 0.45f * t);
-        puffs.push_back({Circle(15 + std::cos(a) * d, 15 + std::sin(a) * d, pr), rnd.Unit()});
+    const float radius[] = {6, 10, 13, 14, 14, 13, 12};
+    const float heat[] = {1.0f, 0.95f, 0.8f, 0.62f, 0.42f, 0.2f, 0.05f};
+    float r = radius[frame], h = heat[frame];
+    auto fire = [](float hot) {
+        if (hot > 0.75f)
+            return Mix(Hex(0xffe070), Hex(0xffffff), (hot - 0.75f) / 0.25f);
+        if (hot > 0.45f)
+            return Mix(Hex(0xff7000), Hex(0xffe070), (hot - 0.45f) / 0.3f);
+        if (hot > 0.2f)
+            return Mix(Hex(0xa01800), Hex(0xff7000), (hot - 0.2f) / 0.25f);
+        return Mix(Hex(0x3a3430), Hex(0xa01800), hot / 0.2f);
+    };
+    // the body: lumpy puffs; from frame 3 on they drift apart
+    int puffs = 6 + frame;
+    float spread = frame < 3 ? 0.35f : 0.35f + 0.22f * (frame - 2);
+    float size = frame < 3 ? 0.55f : 0.55f - 0.07f * (frame - 2);
+    for (int i = 0; i < puffs; i++) {
+        float a = rnd.Unit() * 2 * PI, d = r * spread * rnd.Range(0.3f, 1.f);
+        float px = C + std::cos(a) * d, py = C + std::sin(a) * d, pr = r * size * rnd.Range(0.7f, 1.1f);
+        float k = rnd.Unit();
+        c.Fill(Circle(px, py, pr), [=](float x, float y) {
+            float inner = 1 - std::sqrt((x - px) * (x - px) + (y - py) * (y - py)) / pr; // 1 at the puff's heart
+            float centre = 1 - std::sqrt((x - C) * (x - C) + (y - C) * (y - C)) / (r + 1);
+            float hot = h * (0.7f + 0.3f * inner) * (0.75f + 0.25f * centre) + 0.1f * (k - 0.5f);
+            if (frame >= 5)
+                return Mix(Hex(0x282422), Hex(0x6a625c), 0.4f * inner + 0.4f * k);
+            return fire(std::clamp(hot, 0.f, 1.f));
+        });
     }
-    for (auto &pf : puffs) {
-        Shape s = pf.first;
-        float k = pf.second;
-        Paint fire = [=](float x, float y) {
-            float d = std::sqrt((x - 15) * (x - 15) + (y - 15) * (y - 15)) / std::max(r, 1.f);
-            float hot = std::clamp(heat * (1.2f - d) + 0.15f * k, 0.f, 1.f);
-            Rgb smoke = Mix(Hex(0x302824), Hex(0x70605a), k);
-            Rgb ember = Mix(Hex(0x801000), Hex(0xff7000), hot);
-            Rgb flame = hot > 0.6f ? Mix(Hex(0xff9000), Hex(0xffffd0), (hot - 0.6f) / 0.4f) : ember;
-            return Mix(smoke, flame, std::clamp(heat * 1.4f + 0.2f - d * 0.3f, 0.f, 1.f));
-        };
-        c.Fill(s, fire, frame >= 5 ? 0.85f : 1.f);
-    }
-    // sparks flying out
-    for (int i = 0; i < 5 + frame * 2 && frame < 6; i++) {
-        float a = rnd.Unit() * 2 * PI, d = r * rnd.Range(0.6f, 1.05f);
-        c.Fill(Circle(15 + std::cos(a) * d, 15 + std::sin(a) * d, 0.9f), Flat(Mix(Hex(0xff8000), Hex(0xffffa0), heat)));
+    // the fading smoke has holes in it
+    if (frame == 6)
+        for (int i = 0; i < 10; i++)
+            c.Cut(Circle(rnd.Range(3, 27), rnd.Range(3, 27), rnd.Range(1.5f, 3.5f)));
+    // embers thrown out
+    int sparks = frame == 0 ? 4 : frame < 6 ? 6 + frame : 3;
+    for (int i = 0; i < sparks; i++) {
+        float a = rnd.Unit() * 2 * PI, d = std::min(14.f, r * rnd.Range(0.9f, 1.15f));
+        c.Fill(Circle(C + std::cos(a) * d, C + std::sin(a) * d, 0.8f), Flat(fire(std::max(0.35f, h))));
     }
     return ToSprite(c);
 }
@@ -292,8 +305,8 @@ BITMAP *Missile(int kind)
         c.Fill(Rect(4, 8.5f, 5.5f, 12), Flat(Hex(0x4080ff)));
         break;
     case 3: // Killer: a barbed crimson dart
-        c.Fill(Polygon({4, 0, 5.5f, 5, 8, 9, 5, 8, 4, 12, 3, 8, 0, 9, 2.5f, 5}), Sheen(p, Hex(0x600010), Hex(0xff5050)));
-        c.Fill(Polygon({4, 1.5f, 4.8f, 5, 4, 7, 3.2f, 5}), Flat(Hex(0xffe040)));
+        c.Fill(Polygon({4, 0, 5.5f, 5, 8, 9, 5, 8, 4, 12, 3, 8, 0, 9, 2.5f, 5}), Sheen(p, Hex(0xb01020), Hex(0xff8080)));
+        c.Fill(Polygon({4, 1.5f, 4.8f, 5, 4, 8, 3.2f, 5}), Flat(Hex(0xfff060)));
         break;
     case 4: // Tank: a fat brass shell
         c.Fill(Polygon({4, 0.5f, 6.8f, 4, 6.8f, 11.5f, 1.2f, 11.5f, 1.2f, 4}), [](float x, float) {

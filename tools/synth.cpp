@@ -152,24 +152,25 @@ Curve Glide(float from, float to, float seconds)
 Wave Say(const Shout &s, Random &rnd)
 {
     Wave w = Silence(s.seconds);
-    // the buzz: a sawtooth softened into a glottal pulse, with a little breath
+    // The buzz of the vocal folds: a Rosenberg pulse, opening slowly and
+    // snapping shut, which is what gives a voice its bright overtones.
     double ph = 0;
     float jitter = 0;
     for (size_t i = 0; i < w.size(); i++) {
         float t = float(i) / RATE;
         if (i % 200 == 0)
-            jitter = rnd.Range(-1.f, 1.f) * 0.015f;
+            jitter = rnd.Range(-1.f, 1.f) * 0.012f;
         ph += s.f0(t) * (1 + jitter) / RATE;
         ph -= std::floor(ph);
         float p = float(ph);
-        float pulse = p < 0.6f ? std::sin(PI * p / 0.6f) * std::sin(PI * p / 0.6f) : 0.f;
-        float v = pulse - 0.38f + s.breath * rnd.Range(-1.f, 1.f);
+        constexpr float OPEN = 0.42f, CLOSE = 0.18f;
+        float pulse = p < OPEN ? 0.5f * (1 - std::cos(PI * p / OPEN)) : p < OPEN + CLOSE ? std::cos(PI * (p - OPEN) / (2 * CLOSE)) : 0.f;
+        float v = pulse + s.breath * rnd.Range(-1.f, 1.f) * (0.3f + pulse);
         if (s.growl > 0)
             v *= 1 - s.growl * (0.5f + 0.5f * std::sin(2 * PI * 31 * t + 3 * std::sin(2 * PI * 7 * t)));
         w[i] = v;
     }
-    // three formant filters whose centres move through the vowels
-    Wave out = Silence(s.seconds);
+    // the mouth: three resonances moving through the vowels
     size_t n = s.vowels.size();
     auto at = [&](float t) {
         float pos = n > 1 ? std::clamp(t / s.seconds, 0.f, 1.f) * float(n - 1) : 0.f;
@@ -180,16 +181,21 @@ Wave Say(const Shout &s, Random &rnd)
         Formants a = VowelOf(s.vowels[k]), b = VowelOf(s.vowels[k2]);
         return Formants{(a.f1 + (b.f1 - a.f1) * f) * s.shift, (a.f2 + (b.f2 - a.f2) * f) * s.shift, (a.f3 + (b.f3 - a.f3) * f) * s.shift};
     };
+    Wave out = Silence(s.seconds);
     Biquad f1, f2, f3;
+    float last = 0;
     for (size_t i = 0; i < w.size(); i++) {
         float t = float(i) / RATE;
         if (i % 32 == 0) {
             Formants F = at(t);
-            f1.BandPass(F.f1, 5);
-            f2.BandPass(F.f2, 8);
-            f3.BandPass(F.f3, 10);
+            f1.BandPass(F.f1, F.f1 / 90);
+            f2.BandPass(F.f2, F.f2 / 110);
+            f3.BandPass(F.f3, F.f3 / 150);
         }
-        out[i] = f1.Run(w[i]) + 0.6f * f2.Run(w[i]) + 0.25f * f3.Run(w[i]);
+        // the lips pass high sounds better than low ones
+        float d = w[i] - last;
+        last = w[i];
+        out[i] = f1.Run(d) + 0.7f * f2.Run(d) + 0.35f * f3.Run(d);
     }
     Envelope(out, s.gain);
     return out;
