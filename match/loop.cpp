@@ -45,11 +45,7 @@ void background()
 
 bool ship_dead() { return ufo1.Kuolema == Kuollut || ufo2.Kuolema == Kuollut; }
 
-void show_frame()
-{
-    if (screen)
-        blit(buf, screen, 0, 0, 0, 0, 800, 600);
-}
+void show_frame() { Show(buf); }
 
 void match_end()
 {
@@ -162,8 +158,7 @@ int WhoWinner()
     textout_ex(matsi, font, line, 240, 228, 0, -1);
     clear_keybuf();
     while (!key[KEY_SPACE]) {
-        if (screen)
-            blit(matsi, screen, 0, 0, 0, 0, 800, 600);
+        Show(matsi);
         Pace_wait();
     }
     return 0;

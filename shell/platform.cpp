@@ -3,6 +3,8 @@
 
 #include <semaphore.h>
 
+#include <cstring>
+
 void (*sound_hook)(SAMPLE *, int, int, int) = nullptr;
 void (*rest_hook)(unsigned) = nullptr;
 void (*wait_hook)() = nullptr;
@@ -66,4 +68,44 @@ void Wait_key()
     while (!keypressed())
         Pace_wait();
     readkey();
+}
+
+static BITMAP *shown = nullptr; // a copy of what the screen shows, valid when shown_ok
+static bool shown_ok = false;
+
+void Screen_changed() { shown_ok = false; }
+
+void Show(BITMAP *frame)
+{
+    if (!screen)
+        return;
+    const int w = frame->w, h = frame->h;
+    if (!shown || shown->w != w || shown->h != h) {
+        if (shown)
+            destroy_bitmap(shown);
+        shown = create_bitmap(w, h);
+        shown_ok = false;
+    }
+    if (!shown || !shown_ok || bitmap_color_depth(frame) != 8) {
+        blit(frame, screen, 0, 0, 0, 0, w, h);
+        if (shown && bitmap_color_depth(frame) == 8) {
+            blit(frame, shown, 0, 0, 0, 0, w, h);
+            shown_ok = true;
+        }
+        return;
+    }
+    int y = 0;
+    while (y < h) {
+        if (memcmp(frame->line[y], shown->line[y], w) == 0) {
+            y++;
+            continue;
+        }
+        int end = y + 1;
+        while (end < h && memcmp(frame->line[end], shown->line[end], w) != 0)
+            end++;
+        blit(frame, screen, 0, y, 0, y, w, end - y);
+        for (int r = y; r < end; r++)
+            memcpy(shown->line[r], frame->line[r], w);
+        y = end;
+    }
 }

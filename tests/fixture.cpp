@@ -202,6 +202,7 @@ void ResetGame()
     clear_to_color(The_map, 0);
     clear_to_color(Cloaking, 0);
     clear_to_color(screen, 0);
+    Screen_changed();
     sounds.clear();
     rests.clear();
     on_wait = nullptr;
