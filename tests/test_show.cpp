@@ -1,0 +1,56 @@
+// Frames sent to the screen row by row show exactly what a whole copy would.
+#include "tests/fixture.h"
+
+#include <cstring>
+
+#include "shell/platform.h"
+#include "shell/resources.h"
+
+namespace {
+
+class ShowFrames : public GameTest {};
+
+bool screen_shows(BITMAP *frame)
+{
+    for (int y = 0; y < frame->h; y++)
+        if (memcmp(frame->line[y], screen->line[y], frame->w) != 0)
+            return false;
+    return true;
+}
+
+TEST_F(ShowFrames, ScreenAlwaysShowsTheWholeFrame)
+{
+    srand(7);
+    clear_to_color(buf, 3);
+    Show(buf);
+    EXPECT_TRUE(screen_shows(buf));
+    for (int i = 0; i < 50; i++) {
+        // A few spots change, at the edges too.
+        for (int k = 0; k < 5; k++)
+            putpixel(buf, rand() % 800, rand() % 600, rand() % 256);
+        putpixel(buf, 799, 599, i);
+        putpixel(buf, 0, 0, 255 - i);
+        Show(buf);
+        ASSERT_TRUE(screen_shows(buf)) << "frame " << i;
+    }
+    // Another frame in between, then back.
+    clear_to_color(matsi, 9);
+    Show(matsi);
+    EXPECT_TRUE(screen_shows(matsi));
+    Show(buf);
+    EXPECT_TRUE(screen_shows(buf));
+}
+
+TEST_F(ShowFrames, DrawingElsewhereOnTheScreenIsMadeGoodAfterScreenChanged)
+{
+    clear_to_color(buf, 3);
+    Show(buf);
+    rectfill(screen, 100, 100, 300, 200, 44); // as a dialog would
+    Show(buf);
+    EXPECT_FALSE(screen_shows(buf)) << "unchanged rows are not sent again";
+    Screen_changed();
+    Show(buf);
+    EXPECT_TRUE(screen_shows(buf));
+}
+
+} // namespace
