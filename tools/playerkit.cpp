@@ -68,27 +68,27 @@ std::string Icon()
     ShipAt(c, DESIGN_GREEN_UFO, 14, 34, 26, 45);
     ShipAt(c, DESIGN_RED_UFO, 34, 14, 26, 225);
     BITMAP *b = ToSprite(c);
-    // XPM: one character per colour used, "None" for see-through
-    const char *chars = ".#abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+@$%&*=-;:<>,?!~^/()[]{}|";
-    std::map<int, char> code;
+    // XPM: two characters per colour used, "None" for see-through
+    const std::string chars = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+#";
+    std::map<int, std::string> code;
     for (int y = 0; y < 48; y++)
-        for (int x = 0; x < 48; x++) {
-            int v = getpixel(b, x, y);
-            if (!code.count(v))
-                code[v] = 0;
-        }
-    size_t k = 1;
-    for (auto &e : code)
-        e.second = e.first == 0 ? ' ' : chars[k++];
+        for (int x = 0; x < 48; x++)
+            code[getpixel(b, x, y)] = "";
+    size_t k = 0;
+    for (auto &e : code) {
+        e.second = e.first == 0 ? "  " : std::string{chars[k / chars.size()], chars[k % chars.size()]};
+        if (e.first != 0)
+            k++;
+    }
     std::string s = "/* XPM */\nstatic char *vennaroikka[] = {\n";
-    s += "\"48 48 " + std::to_string(code.size()) + " 1\",\n";
+    s += "\"48 48 " + std::to_string(code.size()) + " 2\",\n";
     for (auto &e : code) {
         char line[40];
         Rgb p = PaletteRgb(e.first);
         if (e.first == 0)
-            std::snprintf(line, sizeof line, "\"  c None\",\n");
+            std::snprintf(line, sizeof line, "\"   c None\",\n");
         else
-            std::snprintf(line, sizeof line, "\"%c c #%02X%02X%02X\",\n", e.second, int(p.r + 0.5f), int(p.g + 0.5f), int(p.b + 0.5f));
+            std::snprintf(line, sizeof line, "\"%s c #%02X%02X%02X\",\n", e.second.c_str(), int(p.r + 0.5f), int(p.g + 0.5f), int(p.b + 0.5f));
         s += line;
     }
     for (int y = 0; y < 48; y++) {
