@@ -120,9 +120,9 @@ Grid Nice()
             float dx = (c + 0.5f - 40) / 1.333f, dy = r + 0.5f - 30;
             float d = std::sqrt(dx * dx + dy * dy);
             float ang = std::atan2(-dy, -dx); // 0..pi/2 in this quarter
-            bool gap = std::fabs(ang - 0.785f) < 0.2f;
-            if (d >= 13.f && d < 15.f && !gap)
-                Set(g, c, r, (c + r) % 2 ? 'f' : 'e');
+            float off = std::fabs(ang - 0.785f);
+            if (d >= 13.f && d < 15.f && off >= 0.2f)
+                Set(g, c, r, off < 0.3f ? 'e' : 'f'); // gold caps at the ends of each arc
             if (d < 4.2f)
                 Set(g, c, r, d < 2.2f ? 'e' : 'g');
         }
@@ -178,7 +178,7 @@ Grid Metal()
         stack.push_back(next);
     }
     // extra openings make loops, so a chase never ends in a dead end
-    for (int i = 0; i < 12; i++) {
+    for (int i = 0; i < 7; i++) {
         int cell = rnd.Below(CW * CH);
         if (rnd.Below(2)) open_e[cell] = 1;
         else open_s[cell] = 1;
