@@ -1,6 +1,7 @@
 /* frametimes.c -- preloaded into the running game (LD_PRELOAD) to time every
- * frame it puts on the screen: each copy to the screen writes one line
- * "seconds.nanoseconds" (CLOCK_REALTIME) to the file named by FRAMETIMES_OUT. */
+ * frame it puts on the screen: each frame writes one line "seconds.nanoseconds"
+ * (CLOCK_REALTIME) to the file named by FRAMETIMES_OUT. A frame reaches the
+ * screen as one or more copies of rows made within a moment of each other. */
 #define _GNU_SOURCE
 #include <allegro.h>
 #include <dlfcn.h>
@@ -27,8 +28,13 @@ void blit(BITMAP *source, BITMAP *dest, int sx, int sy, int dx, int dy, int w, i
 {
     real_blit(source, dest, sx, sy, dx, dy, w, h);
     if (dest == screen && out) {
+        static struct timespec last;
         struct timespec t;
         clock_gettime(CLOCK_REALTIME, &t);
+        double gap = (t.tv_sec - last.tv_sec) + (t.tv_nsec - last.tv_nsec) / 1e9;
+        last = t;
+        if (gap < 0.001)
+            return; /* more rows of the same frame */
         fprintf(out, "%lld.%09ld\n", (long long)t.tv_sec, t.tv_nsec);
         fflush(out);
         frametimes_count++;

@@ -94,6 +94,7 @@ void Show(BITMAP *frame)
         }
         return;
     }
+    bool sent = false;
     int y = 0;
     while (y < h) {
         if (memcmp(frame->line[y], shown->line[y], w) == 0) {
@@ -106,6 +107,10 @@ void Show(BITMAP *frame)
         blit(frame, screen, 0, y, 0, y, w, end - y);
         for (int r = y; r < end; r++)
             memcpy(shown->line[r], frame->line[r], w);
+        sent = true;
         y = end;
     }
+    // Every frame reaches the display, if only as its top row.
+    if (!sent)
+        blit(frame, screen, 0, 0, 0, 0, w, 1);
 }
