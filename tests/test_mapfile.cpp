@@ -2,6 +2,8 @@
 // Ctrl-Z, what each character means, and what happens to the streams.
 #include "tests/fixture.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -140,6 +142,57 @@ TEST_F(MapFile, WhatEachCharacterGives)
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++)
         EXPECT_EQ(kehveli[0][i], cases[i].code) << "character " << int(cases[i].ch);
     EXPECT_TRUE(empty_from(sizeof cases / sizeof cases[0]));
+}
+
+// A stream that counts the characters taken from it and its closes; without
+// a buffer, so that every character taken is one the reader asked for.
+struct Counted {
+    std::string text;
+    size_t taken = 0;
+    int closes = 0;
+};
+
+FILE *CountingStream(Counted &c)
+{
+    cookie_io_functions_t io = {};
+    io.read = [](void *cookie, char *out, size_t size) -> ssize_t {
+        auto *k = static_cast<Counted *>(cookie);
+        size_t n = std::min(size, k->text.size() - k->taken);
+        memcpy(out, k->text.data() + k->taken, n);
+        k->taken += n;
+        return static_cast<ssize_t>(n);
+    };
+    io.close = [](void *cookie) {
+        static_cast<Counted *>(cookie)->closes++;
+        return 0;
+    };
+    FILE *f = fopencookie(&c, "r", io);
+    setvbuf(f, nullptr, _IONBF, 0);
+    return f;
+}
+
+// The reader stops at its 4,800th cell or at the end of text and takes
+// nothing more, then closes the stream once.
+TEST_F(MapFile, ReadsNothingPastTheLastCellOrTheEnd)
+{
+    std::string lines;
+    for (int row = 0; row < MAP_ROWS; row++)
+        lines += std::string(80, '2') + "\r\n";
+    struct { const char *name; std::string text; size_t taken; } cases[] = {
+        {"4,800 cells and more", std::string(4800, '1') + "999", 4800},
+        {"60 lines, CR LF", lines, 4800 + 59 * 2},
+        {"Ctrl-Z as the 1,001st cell", std::string(1000, '1') + "\x1a" + "555", 1001},
+        {"Ctrl-Z after line ends", "1\n\r\x1a\n5", 4},
+        {"empty", "", 0},
+    };
+    for (const auto &c : cases) {
+        Counted counted{c.text};
+        MAP = CountingStream(counted);
+        LoadMap();
+        EXPECT_EQ(counted.taken, c.taken) << c.name;
+        EXPECT_EQ(counted.closes, 1) << c.name;
+        EXPECT_EQ(MAP, nullptr) << c.name;
+    }
 }
 
 // The stream read is closed and forgotten in its map slot too, so the menu
