@@ -63,12 +63,38 @@ BITMAP *Tile(const Texel &f)
     return ToSprite(c);
 }
 
+// Rubble: a few stones per tile (cells around points that repeat every 10
+// pixels), each lit from the upper left, dark in the cracks between them.
 Rgb Rock(int x, int y, uint32_t seed, Rgb a, Rgb b, Rgb c)
 {
-    float n = Fractal(x + 0.5f, y + 0.5f, seed);
-    // a light from the upper left on the bumps
-    float dn = Fractal(x + 1.5f, y + 1.5f, seed) - n;
-    return Tri(a, b, c, n * 0.9f + 0.1f - dn * 1.6f);
+    Random rnd(seed * 7 + 3);
+    float px[3], py[3], tone[3];
+    for (int i = 0; i < 3; i++) {
+        px[i] = rnd.Range(0, 10);
+        py[i] = rnd.Range(0, 10);
+        tone[i] = rnd.Range(0.42f, 0.7f);
+    }
+    float fx = x + 0.5f, fy = y + 0.5f, d1 = 1e9f, d2 = 1e9f, ox = 0, oy = 0;
+    int near = 0;
+    for (int i = 0; i < 3; i++)
+        for (int wy = -1; wy <= 1; wy++)
+            for (int wx = -1; wx <= 1; wx++) {
+                float dx = fx - (px[i] + 10 * wx), dy = fy - (py[i] + 10 * wy);
+                float d = std::sqrt(dx * dx + dy * dy);
+                if (d < d1) {
+                    d2 = d1;
+                    d1 = d;
+                    near = i;
+                    ox = dx;
+                    oy = dy;
+                } else if (d < d2) {
+                    d2 = d;
+                }
+            }
+    if (d2 - d1 < 0.7f)
+        return Mix(a, b, 0.4f); // a crack
+    float lit = tone[near] - 0.05f * (ox + oy) + 0.12f * (Noise(fx, fy, 10, seed) - 0.5f);
+    return Tri(a, b, c, lit);
 }
 
 Rgb Facet(int x, int y, Rgb d, Rgb m, Rgb l)
@@ -111,15 +137,15 @@ void MakeTextures()
     // code 4: rock with moss hanging from its lower edge
     AddBitmap(T, "rock_mossy", Tile([=](int x, int y) {
         Rgb rock = Rock(x, y, 1, rock_d, rock_m, rock_l);
-        float reach = 4 + 4 * Noise(x, 0, 5, 13) + 2 * Noise(x, y, 10, 14);
+        float reach = 2 + 3 * Noise(x, 0, 5, 13) + 1.5f * Noise(x, y, 10, 14);
         Rgb moss = Mix(Hex(0x2a5a12), Hex(0x8ac040), Noise(x, y, 10, 15));
         return y >= 10 - reach ? moss : rock;
     }));
     // code 5: dark rock split by glowing seams
     AddBitmap(T, "lava", Tile([](int x, int y) {
         float n = Fractal(x, y, 15);
-        if (std::fabs(n - 0.5f) < 0.07f)
-            return Mix(Hex(0xff5000), Hex(0xffe060), 1 - std::fabs(n - 0.5f) / 0.07f);
+        if (std::fabs(n - 0.5f) < 0.04f)
+            return Mix(Hex(0xff5000), Hex(0xffe060), 1 - std::fabs(n - 0.5f) / 0.04f);
         return Rock(x, y, 15, Hex(0x140a08), Hex(0x3a241c), Hex(0x604030));
     }));
     // code 6: red brick, two courses, joints staggered
