@@ -1,0 +1,485 @@
+// test_filecheck.cpp -- damaged game files: every one is either read
+// normally or refused with that file's message, and none crashes the game.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "shell/filecheck.h"
+#include "shell/resources.h"
+#include "shell/startup.h"
+#include "tests/fixture.h"
+#include "tests/startup_files.h"
+
+using namespace startup_files;
+
+namespace {
+
+// What the game reads from each checked file, as the loader names it.
+const char *layout_of(const std::string &file)
+{
+    if (file == "pictures.dat") return "BBBPB-BBBB";
+    if (file == "ship.dat") return "BBBBBBBBBB-BBBBBBB";
+    if (file == "Missiles.dat") return "-BBBB";
+    if (file == "Textures.dat") return "BBBBBBBBBBBBBBBBBBB";
+    if (file == "sound01.dat") return "SS--S";
+    if (file == "sound02.dat") return "SSSSSSSSSSSS";
+    return nullptr;
+}
+
+const std::vector<std::string> kChecked = {"OwnShip.bmp", "sound01.dat", "sound02.dat", "pictures.dat",
+                                           "ship.dat", "Textures.dat", "Missiles.dat"};
+
+bool check(const std::string &path, const std::string &file)
+{
+    return file == "OwnShip.bmp" ? Own_bmp_ok(path.c_str()) : Datafile_ok(path.c_str(), layout_of(file));
+}
+
+// A datafile the check let through must load, with the right kinds where
+// the game reads them.
+void expect_datafile_loads(const std::string &path, const char *layout)
+{
+    DATAFILE *df = load_datafile(path.c_str());
+    ASSERT_NE(df, nullptr);
+    for (int i = 0; layout[i]; i++) {
+        ASSERT_NE(df[i].type, DAT_END) << "object " << i;
+        if (layout[i] == 'B') {
+            EXPECT_EQ(df[i].type, DAT_BITMAP) << "object " << i;
+        }
+        if (layout[i] == 'P') {
+            EXPECT_EQ(df[i].type, DAT_PALETTE) << "object " << i;
+        }
+        if (layout[i] == 'S') {
+            EXPECT_EQ(df[i].type, DAT_SAMPLE) << "object " << i;
+        }
+    }
+    unload_datafile(df);
+}
+
+void expect_loads(const std::string &path, const std::string &file)
+{
+    if (file != "OwnShip.bmp") {
+        expect_datafile_loads(path, layout_of(file));
+        return;
+    }
+    BITMAP *b = load_bitmap(path.c_str(), nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(bitmap_color_depth(b), 8);
+    destroy_bitmap(b);
+}
+
+class FileCheck : public ::testing::Test {
+protected:
+    void SetUp() override { Headless(); }
+    TempDir dir;
+};
+
+std::string good_copy(const std::string &file)
+{
+    return file == "OwnShip.bmp" ? BmpFile(24, 24) : Datafile(Catalogue(file));
+}
+
+// A good copy with every picture cut down to a few pixels: headers are all
+// that matter here, and every byte of the file is tried.
+std::string small_copy(const std::string &file)
+{
+    if (file == "OwnShip.bmp")
+        return BmpFile(3, 2);
+    auto objects = Catalogue(file);
+    for (auto &o : objects) {
+        if (o.type == "BMP ") {
+            int bits = (unsigned char)o.chunk[0] << 8 | (unsigned char)o.chunk[1];
+            o = Bitmap(3, 2, bits, 7);
+        }
+    }
+    return Datafile(objects);
+}
+
+// Every length short of the whole file is refused, and every byte turned
+// over either still reads or is refused: checked in place, and what passes
+// is loaded by the library.
+TEST_F(FileCheck, EveryCutRefusedEveryFlipSafe)
+{
+    for (const std::string &file : kChecked) {
+        SCOPED_TRACE(file);
+        const std::string good = small_copy(file);
+        const std::string path = dir / file;
+        WriteFile(path, good);
+        ASSERT_TRUE(check(path, file));
+        for (size_t cut = 0; cut < good.size(); cut++) {
+            WriteFile(path, good.substr(0, cut));
+            ASSERT_FALSE(check(path, file)) << "cut at " << cut;
+        }
+        int passed = 0;
+        for (size_t at = 0; at < good.size(); at++) {
+            for (int flip : {0xff, 0x80, 0x01}) {
+                std::string bad = good;
+                bad[at] = char(bad[at] ^ flip);
+                WriteFile(path, bad);
+                if (check(path, file)) {
+                    passed++;
+                    expect_loads(path, file);
+                }
+            }
+        }
+        // Pixel and sample bytes may be anything: many flips still read.
+        EXPECT_GT(passed, 0);
+    }
+}
+
+// A table through start-up itself, each case in its own process: the game
+// goes on, or names the damaged file, and nothing crashes.
+TEST_F(FileCheck, DamagedFilesThroughStartup)
+{
+    WriteDataSet(dir.path);
+    struct Case {
+        std::string file, bytes, why;
+    };
+    std::vector<Case> cases;
+    for (const std::string &file : kChecked) {
+        const std::string good = good_copy(file);
+        cases.push_back({file, "", "empty"});
+        for (size_t cut = 1; cut < good.size(); cut += good.size() / 13 + 1)
+            cases.push_back({file, good.substr(0, cut), "cut at " + std::to_string(cut)});
+        cases.push_back({file, good.substr(0, good.size() - 1), "last byte missing"});
+        cases.push_back({file, good + "tail", "bytes after the end"});
+        std::mt19937 rng(7);
+        for (int n = 0; n < 12; n++) {
+            std::string bad = good;
+            for (int k = 0; k < 3; k++)
+                bad[rng() % bad.size()] = char(rng());
+            cases.push_back({file, bad, "three bytes changed, round " + std::to_string(n)});
+        }
+        std::string noise = good.substr(0, 4);
+        for (int k = 0; k < 600; k++)
+            noise += char(rng());
+        cases.push_back({file, noise, "noise after the magic"});
+    }
+    cases.push_back({"pictures.dat", ReadFile(dir / "Cave.map"), "a map"});
+    cases.push_back({"ship.dat", BmpFile(24, 24), "a BMP"});
+    cases.push_back({"sound02.dat", "RIFF\x24\x00\x00\x00WAVEfmt ", "the start of a WAV"});
+    cases.push_back({"OwnShip.bmp", Datafile(Catalogue("ship.dat")), "a datafile"});
+    cases.push_back({"Textures.dat", Datafile(Catalogue("ship.dat")), "the ship datafile"});
+    cases.push_back({"sound01.dat", Datafile(Catalogue("pictures.dat")), "the pictures datafile"});
+
+    int refused = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file + ": " + c.why);
+        WriteFile(dir / c.file, c.bytes);
+        Outcome o = RunChild(dir.path, Load_everything);
+        ASSERT_FALSE(o.crashed);
+        size_t index = 0;
+        while (kFiles[index] != c.file)
+            index++;
+        if (o.status == 0) {
+            EXPECT_EQ(o.out, "");
+        } else {
+            refused++;
+            EXPECT_EQ(o.status, 1);
+            EXPECT_EQ(o.out, kMessages[index]);
+        }
+        WriteFile(dir / c.file, good_copy(c.file));
+    }
+    EXPECT_GT(refused, int(cases.size()) / 2);
+}
+
+// A directory in a file's place: the checked files are refused; a map file
+// opens as a directory and reads as an arena without walls.
+TEST_F(FileCheck, DirectoryUnderTheName)
+{
+    WriteDataSet(dir.path);
+    for (size_t i = 0; i < kFiles.size(); i++) {
+        SCOPED_TRACE(kFiles[i]);
+        remove((dir / kFiles[i]).c_str());
+        ASSERT_EQ(mkdir((dir / kFiles[i]).c_str(), 0755), 0);
+        Outcome o = RunChild(dir.path, Load_everything);
+        ASSERT_FALSE(o.crashed);
+        if (kFiles[i].find(".map") != std::string::npos) {
+            EXPECT_EQ(o.status, 0);
+        } else {
+            EXPECT_EQ(o.status, 1);
+            EXPECT_EQ(o.out, kMessages[i]);
+        }
+        rmdir((dir / kFiles[i]).c_str());
+        WriteDataSet(dir.path);
+    }
+}
+
+// Sizes the library would believe: counts and lengths far past the end.
+TEST_F(FileCheck, SizesPastTheEndRefused)
+{
+    const std::string path = dir / "x.dat";
+    struct Case {
+        std::string bytes, why;
+    };
+    const Case cases[] = {
+        {"slh.ALL." + Be32(0x7fffffff), "a count of two thousand million"},
+        {"slh.ALL." + Be32(-1), "a negative count"},
+        {"slh.ALL." + Be32(1) + "propNAME" + Be32(0x40000000) + "x", "a property longer than the file"},
+        {"slh.ALL." + Be32(1) + "propNAME" + Be32(-5) + "BMP " + Be32(0) + Be32(0), "a negative property"},
+        {"slh.ALL." + Be32(1) + "DATA" + Be32(0x7ffffff0) + Be32(0x7ffffff0) + "abc", "a chunk longer than the file"},
+        {"slh.ALL." + Be32(1) + "DATA" + Be32(3) + Be32(-3) + "abc", "a chunk compressed on its own"},
+        {"slh.ALL." + Be32(1) + "DATA" + Be32(3) + Be32(4) + "abcd", "a chunk whose sizes differ"},
+        {"slh.ALL." + Be32(1) + "BMP " + Be32(6) + Be32(6) + Be16(8) + Be16(30000) + Be16(30000), "a bitmap claiming 30000 x 30000"},
+        {"slh.ALL." + Be32(1) + "BMP " + Be32(6) + Be32(6) + Be16(8) + Be16(0) + Be16(0), "a bitmap of no pixels"},
+        {"slh.ALL." + Be32(1) + "SAMP" + Be32(8) + Be32(8) + Be16(8) + Be16(11025) + Be32(0x7fffffff), "a sample claiming two thousand million frames"},
+        {"slh.ALL." + Be32(1) + "FILE" + Be32(4) + Be32(4) + Be32(1000), "a nested datafile claiming a thousand objects"},
+        {"slh.ALL." + Be32(1) + "FONT" + Be32(4) + Be32(4) + "abcd", "a font, which the library would build from its bytes"},
+        {"slh.ALL." + Be32(1) + "FILE" + Be32(4) + Be32(4) + Be32(0) + "junk", "bytes after the last object"},
+        {"ALL." + Be32(1) + "DATA" + Be32(1) + Be32(1) + "a", "no packfile magic"},
+        {"slh.ALX." + Be32(1) + "DATA" + Be32(1) + Be32(1) + "a", "no datafile magic"},
+    };
+    for (const Case &c : cases) {
+        WriteFile(path, c.bytes);
+        EXPECT_FALSE(Datafile_ok(path.c_str(), "")) << c.why;
+    }
+    // The same shapes with honest sizes pass.
+    WriteFile(path, "slh.ALL." + Be32(2) + "DATA" + Be32(3) + Be32(3) + "abc" + "FILE" + Be32(4) + Be32(4) + Be32(0));
+    EXPECT_TRUE(Datafile_ok(path.c_str(), "--"));
+}
+
+// Datafiles nested inside each other are read by recursion in the library.
+TEST_F(FileCheck, NestingDepth)
+{
+    const std::string path = dir / "x.dat";
+    auto nest = [](int depth) {
+        DatObject o = Raw("core");
+        for (int i = 0; i < depth; i++)
+            o = Nested({o});
+        return Datafile({o});
+    };
+    WriteFile(path, nest(8));
+    EXPECT_TRUE(Datafile_ok(path.c_str(), "-"));
+    WriteFile(path, nest(5000));
+    EXPECT_FALSE(Datafile_ok(path.c_str(), "-"));
+}
+
+// Palettes: the library looks colours up in tables of 64 entries.
+TEST_F(FileCheck, PaletteValuesAndSize)
+{
+    const std::string path = dir / "x.dat";
+    WriteFile(path, Datafile({{"PAL ", PaletteChunk(63)}}));
+    EXPECT_TRUE(Datafile_ok(path.c_str(), "P"));
+    WriteFile(path, Datafile({{"PAL ", PaletteChunk(64)}}));
+    EXPECT_FALSE(Datafile_ok(path.c_str(), "P"));
+    WriteFile(path, Datafile({{"PAL ", PaletteChunk().substr(0, 768)}}));
+    EXPECT_FALSE(Datafile_ok(path.c_str(), "P"));
+}
+
+TEST_F(FileCheck, SampleHeaders)
+{
+    const std::string path = dir / "x.dat";
+    struct Case {
+        std::string chunk;
+        bool ok;
+        const char *why;
+    };
+    const Case cases[] = {
+        {SampleChunk(8, 11025, 1), true, "one frame"},
+        {SampleChunk(-16, 44100, 100), true, "16-bit stereo"},
+        {SampleChunk(12, 11025, 16), false, "12 bits"},
+        {SampleChunk(8, 0, 16), false, "no frequency"},
+        {SampleChunk(8, 11025, 0), false, "no frames"},
+        {SampleChunk(16, 11025, 16).substr(0, 30), false, "frames missing"},
+        {SampleChunk(8, 11025, 16) + "x", false, "a byte too many"},
+    };
+    for (const Case &c : cases) {
+        WriteFile(path, Datafile({{"SAMP", c.chunk}}));
+        EXPECT_EQ(Datafile_ok(path.c_str(), "S"), c.ok) << c.why;
+    }
+}
+
+// Files written by the library's own datafile tool: plain, with every
+// grabber property, and wholly compressed are read; objects compressed one
+// by one are refused.
+class GrabberFiles : public FileCheck {
+protected:
+    void SetUp() override
+    {
+        FileCheck::SetUp();
+        WriteFile(dir / "pic.bmp", BmpFile(37, 21));
+        WriteFile(dir / "pal.bmp", BmpFile(4, 4));
+        // 8-bit mono WAV, 22050 Hz, 300 frames.
+        std::string frames;
+        for (int i = 0; i < 300; i++)
+            frames += char(128 + (i * 7) % 90);
+        auto le32 = [](long v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+        std::string fmt = std::string("\x01\x00\x01\x00", 4) + le32(22050) + le32(22050) + std::string("\x01\x00\x08\x00", 4);
+        WriteFile(dir / "snd.wav", "RIFF" + le32(long(36 + frames.size())) + "WAVEfmt " + le32(16) + fmt + "data" + le32(long(frames.size())) + frames);
+    }
+    // Bitmap, palette, sample, in this order.
+    std::string grab(const std::string &name, const std::string &options)
+    {
+        std::string out = dir / name;
+        std::string command = "cd " + dir.path + " && dat -a -t BMP -bpp 8 -n0 " + options + " " + name + " pic.bmp >/dev/null 2>&1" +
+                              " && dat -a -t PAL -n0 " + options + " " + name + " pal.bmp >/dev/null 2>&1" +
+                              " && dat -a -t SAMP -n0 " + options + " " + name + " snd.wav >/dev/null 2>&1";
+        EXPECT_EQ(system(command.c_str()), 0) << command;
+        return out;
+    }
+};
+
+TEST_F(GrabberFiles, PlainPropertiesAndCompressed)
+{
+    int n = 0;
+    for (const char *options : {"-s1", "-s0", "-s2", "-s1 -c2"}) {
+        SCOPED_TRACE(options);
+        std::string path = grab("f" + std::to_string(n++) + ".dat", options);
+        ASSERT_TRUE(Datafile_ok(path.c_str(), "BPS"));
+        EXPECT_FALSE(Datafile_ok(path.c_str(), "BPSS"));
+        EXPECT_FALSE(Datafile_ok(path.c_str(), "PBS"));
+        DATAFILE *df = load_datafile(path.c_str());
+        ASSERT_NE(df, nullptr);
+        EXPECT_EQ(Bmp(df, 0)->w, 37);
+        EXPECT_EQ(getpixel(Bmp(df, 0), 36, 20), 36 + 40 + 1);
+        EXPECT_EQ(Smp(df, 2)->len, 300u);
+        unload_datafile(df);
+    }
+    std::string one_by_one = grab("c1.dat", "-s1 -c1");
+    EXPECT_FALSE(Datafile_ok(one_by_one.c_str(), "BPS"));
+}
+
+// A compressed datafile is uncompressed through the library's packfile
+// reader before it is walked; cut short, turned over or filled with noise,
+// the reader must hold (the tests also run under the address sanitizer)
+// and what passes must load.
+TEST_F(GrabberFiles, DamagedCompressedFiles)
+{
+    const std::string good = ReadFile(grab("c2.dat", "-s1 -c2"));
+    ASSERT_EQ(good.substr(0, 4), "slh!");
+    const std::string path = dir / "bad.dat";
+    for (size_t cut = 0; cut < good.size(); cut++) {
+        WriteFile(path, good.substr(0, cut));
+        EXPECT_FALSE(Datafile_ok(path.c_str(), "BPS")) << "cut at " << cut;
+    }
+    int passed = 0;
+    for (size_t at = 4; at < good.size(); at++) {
+        for (int flip : {0xff, 0x10, 0x01}) {
+            std::string bad = good;
+            bad[at] = char(bad[at] ^ flip);
+            WriteFile(path, bad);
+            if (Datafile_ok(path.c_str(), "BPS")) {
+                passed++;
+                expect_datafile_loads(path, "BPS");
+            }
+        }
+    }
+    EXPECT_GT(passed, 0);
+    std::mt19937 rng(11);
+    for (int n = 0; n < 300; n++) {
+        std::string noise = "slh!";
+        size_t length = rng() % 3000;
+        for (size_t k = 0; k < length; k++)
+            noise += char(rng() % 4 ? rng() : 0);
+        WriteFile(path, noise);
+        EXPECT_FALSE(Datafile_ok(path.c_str(), "BPS"));
+    }
+}
+
+// RLE8 codes send the library's decoder anywhere; every stream the check
+// lets through must decode inside the picture to the same pixels as a
+// decoder that follows the codes to the letter.
+TEST_F(FileCheck, Rle8StreamsMatchTheLibrary)
+{
+    std::mt19937 rng(5);
+    const std::string path = dir / "OwnShip.bmp";
+    int accepted = 0, refused = 0;
+    for (int n = 0; n < 3000; n++) {
+        int w = 1 + int(rng() % 12), h = 1 + int(rng() % 12);
+        std::string s;
+        int ops = int(rng() % 30);
+        for (int k = 0; k < ops; k++) {
+            switch (rng() % 5) {
+            case 0: s += {char(1 + rng() % w), char(rng())}; break;                 // run
+            case 1: s += {0, 0}; break;                                              // end of line
+            case 2: s += {0, 2, char(rng() % 3), char(rng() % 3)}; break;            // jump
+            case 3: {                                                                // literal
+                int count = 3 + int(rng() % w);
+                s += {0, char(count)};
+                for (int i = 0; i < count + (count & 1); i++)
+                    s += char(rng());
+                break;
+            }
+            default: s += {char(rng() % 3), char(rng() % 4)}; break;                // anything small
+            }
+        }
+        if (rng() % 4)
+            s += {0, 1};
+        for (int k = int(rng() % 5); k > 0; k--) // what follows the end is never read
+            s += char(rng());
+        WriteFile(path, Rle8File(w, h, s));
+        if (!Own_bmp_ok(path.c_str())) {
+            refused++;
+            continue;
+        }
+        accepted++;
+        // The stream to the letter: rows from the bottom, untouched pixels unknown.
+        std::vector<int> want(w * h, -1);
+        int x = 0, y = 0;
+        for (size_t i = 0; i + 1 < s.size();) {
+            int a = (unsigned char)s[i], b = (unsigned char)s[i + 1];
+            i += 2;
+            if (a > 0) {
+                for (int k = 0; k < a; k++)
+                    want[(h - 1 - y) * w + x++] = b;
+            } else if (b == 0) {
+                x = 0;
+                y++;
+            } else if (b == 1) {
+                break;
+            } else if (b == 2) {
+                x += (unsigned char)s[i];
+                y += (unsigned char)s[i + 1];
+                i += 2;
+            } else {
+                for (int k = 0; k < b; k++)
+                    want[(h - 1 - y) * w + x++] = (unsigned char)s[i + k];
+                i += b + (b & 1);
+            }
+        }
+        BITMAP *bmp = load_bitmap(path.c_str(), nullptr);
+        ASSERT_NE(bmp, nullptr) << "case " << n;
+        ASSERT_EQ(bmp->w, w);
+        ASSERT_EQ(bmp->h, h);
+        for (int p = 0; p < w * h; p++)
+            if (want[p] >= 0) {
+                ASSERT_EQ(getpixel(bmp, p % w, p / w), want[p]) << "case " << n << " pixel " << p;
+            }
+        destroy_bitmap(bmp);
+    }
+    EXPECT_GT(accepted, 200);
+    EXPECT_GT(refused, 200);
+}
+
+// The files the game ships with pass, and stay safe when damaged.
+TEST_F(FileCheck, GameDataPassesAndSurvivesDamage)
+{
+    const std::string data_dir = VENNAROIKKA_DATA_DIR;
+    Outcome o = RunChild(data_dir, Load_everything);
+    ASSERT_FALSE(o.crashed);
+    ASSERT_EQ(o.status, 0) << o.out;
+    for (const std::string &file : kChecked) {
+        SCOPED_TRACE(file);
+        const std::string good = ReadFile(data_dir + "/" + file);
+        const std::string path = dir / file;
+        std::mt19937 rng(3);
+        for (int n = 0; n < 64; n++) {
+            WriteFile(path, good.substr(0, rng() % good.size()));
+            EXPECT_FALSE(check(path, file));
+            std::string bad = good;
+            // Headers lie near the start of each object: favour the first bytes.
+            size_t at = n % 2 ? rng() % good.size() : rng() % std::min<size_t>(good.size(), 256);
+            bad[at] = char(rng());
+            WriteFile(path, bad);
+            if (check(path, file))
+                expect_loads(path, file);
+        }
+    }
+}
+
+} // namespace
