@@ -166,25 +166,27 @@ TEST_F(Startup, OwnShipSizesAndDepths)
 {
     struct Case {
         std::string bytes;
-        bool plays;
+        const char *want; // size, depth and top-left pixel as loaded; null: refused
         const char *why;
     };
     std::string huge = BmpFile(8, 8);
     huge.replace(18, 8, std::string("\xa0\x86\x01\x00\xa0\x86\x01\x00", 8)); // claims 100000 x 100000
     std::string top_down = BmpFile(8, 8);
     top_down.replace(22, 4, std::string("\xf8\xff\xff\xff", 4)); // height -8
+    // Bottom row a run of three 5s, top row 7, 8, 9 as they are.
+    std::string rle = Rle8File(3, 2, std::string("\x03\x05\x00\x00\x00\x03\x07\x08\x09\x00\x00\x01", 12));
     const Case cases[] = {
-        {BmpFile(1, 1), true, "1 x 1"},
-        {BmpFile(64, 64), true, "64 x 64"},
-        {BmpFile(17, 5), true, "17 x 5, rows padded"},
-        {BmpFile(30, 30, 8, 12), true, "OS/2 header"},
-        {Rle8File(3, 2, std::string("\x03\x05\x00\x00\x00\x03\x07\x08\x09\x00\x00\x01", 12)), true, "RLE8"},
-        {BmpFile(24, 24, 24), false, "24-bit"},
-        {BmpFile(24, 24, 4), false, "4-bit"},
-        {BmpFile(65, 65), false, "65 x 65"},
-        {BmpFile(64, 65), false, "64 x 65"},
-        {huge, false, "header claiming 100000 x 100000"},
-        {top_down, false, "stored top-down"},
+        {BmpFile(1, 1), "1x1 8 1\n", "1 x 1"},
+        {BmpFile(64, 64), "64x64 8 1\n", "64 x 64"},
+        {BmpFile(17, 5), "17x5 8 1\n", "17 x 5, rows padded"},
+        {BmpFile(30, 30, 8, 12), "30x30 8 1\n", "OS/2 header"},
+        {rle, "3x2 8 7\n", "RLE8"},
+        {BmpFile(24, 24, 24), nullptr, "24-bit"},
+        {BmpFile(24, 24, 4), nullptr, "4-bit"},
+        {BmpFile(65, 65), nullptr, "65 x 65"},
+        {BmpFile(64, 65), nullptr, "64 x 65"},
+        {huge, nullptr, "header claiming 100000 x 100000"},
+        {top_down, nullptr, "stored top-down"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.why);
@@ -196,13 +198,8 @@ TEST_F(Startup, OwnShipSizesAndDepths)
             return r;
         });
         ASSERT_FALSE(o.crashed);
-        if (c.plays) {
-            EXPECT_EQ(o.status, 0);
-            EXPECT_NE(o.out.find("x"), std::string::npos) << o.out;
-        } else {
-            EXPECT_EQ(o.status, 1);
-            EXPECT_EQ(o.out, kMessages[0]);
-        }
+        EXPECT_EQ(o.status, c.want ? 0 : 1);
+        EXPECT_EQ(o.out, c.want ? c.want : kMessages[0]);
     }
     // Drawn as it is: the pixels of the file, at the file's size.
     WriteFile(dir / "OwnShip.bmp", BmpFile(40, 9));
