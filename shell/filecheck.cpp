@@ -5,6 +5,7 @@
 #include <allegro.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -185,34 +186,36 @@ bool check_objects(Span &s, int depth, std::vector<Kind> *kinds)
 }
 
 // The file as the library's packfile reader gives it: after the packfile
-// magic, uncompressed if need be.
+// magic, and uncompressed if need be. The library's reader goes byte by byte,
+// so a plain file is read directly.
 bool read_datafile(const char *name, std::vector<unsigned char> &out)
 {
-    struct stat st;
-    if (stat(name, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > MAX_FILE)
+    if (!read_file(name, MAX_FILE, out) || out.size() < 4)
         return false;
-    unsigned char magic[4];
-    FILE *f = fopen(name, "rb");
-    if (!f)
-        return false;
-    bool whole = fread(magic, 1, 4, f) == 4;
-    fclose(f);
-    if (!whole || (memcmp(magic, "slh.", 4) != 0 && memcmp(magic, "slh!", 4) != 0))
+    if (memcmp(out.data(), "slh.", 4) == 0) {
+        out.erase(out.begin(), out.begin() + 4);
+        return true;
+    }
+    if (memcmp(out.data(), "slh!", 4) != 0)
         return false;
     PACKFILE *pf = pack_fopen(name, F_READ_PACKED);
     if (!pf)
         return false;
-    out.clear();
-    unsigned char block[4096];
-    long got;
+    // Straight into the buffer, growing it while the file turns out longer.
+    out.assign(out.size() * 4 + 4096, 0);
+    long have = 0, got;
     bool fits = true;
-    while ((got = pack_fread(block, sizeof block, pf)) > 0) {
-        if (long(out.size()) + got > MAX_FILE) {
+    while ((got = pack_fread(out.data() + have, long(out.size()) - have, pf)) > 0) {
+        have += got;
+        if (have < long(out.size()))
+            continue;
+        if (have >= MAX_FILE) {
             fits = false;
             break;
         }
-        out.insert(out.end(), block, block + got);
+        out.resize(std::min<size_t>(out.size() * 2, MAX_FILE + 1));
     }
+    out.resize(have);
     bool failed = pack_ferror(pf);
     pack_fclose(pf);
     return fits && !failed;
