@@ -193,8 +193,9 @@ TEST_F(Soak, TwoHundredMatchesLoseNoMemory)
     play_match(true, 300, passes);
     play_match(false, passes + 300, passes);
     size_t before = in_use();
-    for (int m = 0; m < 200 && !HasFailure(); m++)
+    for (int m = 0; m < 200 && !HasFailure(); m++) {
         play_match(m % 2 == 0, passes + 300, passes);
+    }
     size_t after = in_use();
     if (!UNDER_ASAN) {
         EXPECT_LE(after, before) << "heap grew by " << (after - before) << " bytes over 200 matches";

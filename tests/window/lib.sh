@@ -6,7 +6,8 @@ GAME=${1:?game binary}
 DATA_DIR=${2:?data folder}
 ARTIFACTS=${3:?artifact folder}
 mkdir -p "$ARTIFACTS"
-GAME_OUT=$ARTIFACTS/console.txt
+GAME_OUT=$ARTIFACTS/console.txt   # what the game prints
+GAME_ERR=$ARTIFACTS/errors.txt     # what the libraries under it complain of
 GAME_STATUS=
 GAME_PID=
 XVFB_PID=
@@ -48,7 +49,7 @@ _game_window() { xwininfo -root -tree 2>/dev/null | awk '/ 800x600\+/ { print $1
 # Starts the game in WORK_DIR (the data folder unless set) and waits for its window.
 start_game() {
   [ -n "$XVFB_PID" ] || start_x
-  (cd "$WORK_DIR" && LD_PRELOAD=${GAME_PRELOAD:-} exec "$GAME") >"$GAME_OUT" 2>&1 &
+  (cd "$WORK_DIR" && LD_PRELOAD=${GAME_PRELOAD:-} exec "$GAME") >"$GAME_OUT" 2>"$GAME_ERR" &
   GAME_PID=$!
   wait_until 'WID=$(_game_window); [ -n "$WID" ]' 20 ||
     { cat "$GAME_OUT" >&2; fail "no game window"; }

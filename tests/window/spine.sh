@@ -40,7 +40,8 @@ key_hold space 150
 wait_game_end 10
 [ "$GAME_STATUS" = 0 ] || fail "exit status $GAME_STATUS"
 
-lines=$(grep -c '' "$GAME_OUT")
+lines=$(grep -c "" "$GAME_OUT")
+[ "$lines" = 5 ] || fail "the console holds more than the banner: $(cat "$GAME_OUT")"
 tail -n 5 "$GAME_OUT" > "$ARTIFACTS/banner.txt"
 head -n1 "$ARTIFACTS/banner.txt" | grep -q '^ORMVALDIXEREN-' || fail "no banner: $(cat "$GAME_OUT")"
 awk 'length($0) != 79 { bad = 1 } END { exit bad }' "$ARTIFACTS/banner.txt" || fail "banner lines are not 79 characters"
