@@ -7,6 +7,7 @@
 # Usage: bench/measure.sh [BUILD_DIR]   (default: build; needs gdb for the clock)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+bash "$here/../scripts/deps.sh" bench
 build=$(cd "${1:-$here/../build}" && pwd)
 out=$build/measure
 rm -rf "$out"; mkdir -p "$out"

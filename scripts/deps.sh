@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game and its tests need, only those missing.
-# Usage: scripts/deps.sh [play|test]
+# Usage: scripts/deps.sh [play|test|bench]
 set -euo pipefail
 
 play=(build-essential cmake pkg-config liballegro4-dev)
 test=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick clang libclang-rt-14-dev python3)
 
 want=("${play[@]}")
-[ "${1:-play}" = test ] && want+=("${test[@]}")
+case "${1:-play}" in
+  test) want+=("${test[@]}") ;;
+  bench) want+=("${test[@]}" gdb) ;;
+esac
 
 missing=()
 for p in "${want[@]}"; do
