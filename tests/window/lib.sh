@@ -125,13 +125,21 @@ pass_splashes() {
   s=$(screen_sum); key_hold space 150; wait_change "$s" 10 || fail "first splash stayed"
   s=$(screen_sum); key_hold space 150; wait_change "$s" 10 || fail "second splash stayed"
 }
-# From the menu through a setup dialog (OK at its default selections) and the
-# confirmation to the first pass of the match.
-_through_setup() {
+# _press X Y: clicks and waits for the picture to change. The pointer goes
+# there first, because its move alone changes the menu and the dialogs.
+_press() {
   local s
-  s=$(screen_sum); click 400 "$1"; wait_change "$s" 10 || fail "no setup dialog"
-  s=$(screen_sum); click 400 524; wait_change "$s" 10 || fail "no confirmation"
-  s=$(screen_sum); key_hold Return 150; wait_change "$s" 10 || fail "no match"
+  move_mouse "$1" "$2"; sleep 0.2
+  s=$(screen_sum); click "$1" "$2"; wait_change "$s" 10
+}
+# From the menu (a click on the button at y) through its setup dialog (OK at
+# the selections the dialog shows, Red's ship list always at (494, 100)) and
+# a click on the confirmation's OK to the first pass of the match.
+_through_setup() {
+  _press 400 "$1" || fail "the menu button at y $1 did nothing"
+  wait_for_pixel 494 100 '#FFFFFF' 10 || fail "no setup dialog"
+  _press 400 524 || fail "no confirmation"
+  _press 400 315 || fail "no match"
   move_mouse 790 590
 }
 enter_two_player_match() {
