@@ -1,49 +1,52 @@
 #!/usr/bin/env bash
-# Red shoots Green down in a real window: both ships steer to where the Cave
+# Red shoots Green down in a real window: both ships fly to where the Cave
 # arena's rock stops them, Red holds both fire keys, Green loses two rounds,
 # explodes, and the result screen follows without anyone pressing Escape.
 source "$(dirname "$0")/lib.sh"
 
-# Every move below ends against rock, so where it ends does not depend on how
-# many passes the hold lasted. Turns do: a held turn key turns once at once
-# and again every 5 passes, so a hold of 5n - 2 passes (10 ms each) turns
-# exactly n codes. One xdotool run presses, waits and lets go, so that no
-# process start lengthens the hold.
+# The way there depends on the arena's layout: combat_plan.py finds one in
+# the map file. Every flight ends against rock, so where it ends does not
+# depend on how many passes the hold lasted.
+plan=$(python3 "$(dirname "$0")/combat_plan.py" "$DATA_DIR/Cave.map") || fail "no way for Red to reach Green"
+eval "$plan"
+echo "plan: ${ACTIONS[*]}; Red fires from ($RED_X, $RED_Y) on heading $FIRE_HEADING at Green at ($GREEN_X, $GREEN_Y)"
+
+# A held turn key turns once at once and again every 5 passes, so a hold of
+# 5n - 2 passes (10 ms each) turns exactly n codes. One xdotool run presses,
+# waits and lets go, so that no process start lengthens the hold.
 turn() {
   xdotool keydown "$1" sleep "$(awk "BEGIN { print ($2 * 5 - 2) / 100 }")" keyup "$1"
   sleep 0.2
 }
 
-# Where Green stands at the end: a 60 x 60 square around its 24-pixel picture.
-GREEN_CROP=60x60+58+551
-green_square() { _grab -crop "$GREEN_CROP" +repage "$1"; }
+# A 60 x 60 square around where Green waits.
+green_square() { _grab -crop "60x60+$((GREEN_X - 18))+$((GREEN_Y - 18))" +repage "$1"; }
 # How many pixels of two pictures differ (compare's status says only whether any do).
 differing() { { compare -metric AE "$1" "$2" null: 2>&1 || true; } | cut -d' ' -f1; }
-
-# The result screen is black where the Cave's rock fills the top-left corner.
-result_showing() { [ "$(region_mean 0 60 100 100)" = 0 ]; }
+# The result screen is black to the left and right of its picture.
+result_showing() { [ "$(region_mean 0 0 200 600)" = 0 ] && [ "$(region_mean 600 0 200 600)" = 0 ]; }
+# True when a ship's picture fills part of the 24 x 24 box at X Y.
+ship_at() { awk "BEGIN { exit !($(region_mean "$1" "$2" 24 24) > 0.05) }"; }
 
 start_game
 enter_two_player_match
 sleep 0.3
 shot start >/dev/null
+ship_at 746 30 || fail "Red is not at its start"
+ship_at 30 546 || fail "Green is not at its start"
 
-# Red (746, 30) heading down: on down its column until rock stops it at (746, 406).
-key_hold Up 2600
-# Green (30, 546) heading up: five codes clockwise to heading 5 (right,
-# leaning down), then on until rock stops it at (76, 569).
-turn d 5
-key_hold w 800
-# Red: five codes anticlockwise and three back, heading 6 (down-right). Its
-# missiles wrap past the right edge and meet Green after 52 steps, its
-# phasers after 38.
-turn Left 5
-turn Right 3
+for a in "${ACTIONS[@]}"; do
+  IFS=: read -r what k n <<<"$a"
+  case $what in
+    turn) turn "$k" "$n" ;;
+    fly) key_hold "$k" "$n" ;;
+  esac
+done
 sleep 0.3
 shot aimed >/dev/null
-awk "BEGIN { exit !($(region_mean 746 406 24 24) > 0.1) }" || fail "Red is not at (746, 406)"
-awk "BEGIN { exit !($(region_mean 76 569 24 24) > 0.1) }" || fail "Green is not at (76, 569)"
-result_showing && fail "no rock in the top-left corner of the arena"
+ship_at "$RED_X" "$RED_Y" || fail "Red did not reach ($RED_X, $RED_Y)"
+ship_at "$GREEN_X" "$GREEN_Y" || fail "Green did not reach ($GREEN_X, $GREEN_Y)"
+result_showing && fail "the arena looks like the result screen"
 green_square "$ARTIFACTS/green-ship.png"
 
 key_down Return
@@ -51,7 +54,7 @@ key_down l
 start=$SECONDS
 i=0
 while ! result_showing; do
-  [ $((SECONDS - start)) -lt 60 ] || { key_up Return; key_up l; fail "Green never died"; }
+  [ $((SECONDS - start)) -lt 90 ] || { key_up Return; key_up l; shot stuck >/dev/null; fail "Green never died"; }
   i=$((i + 1))
   green_square "$ARTIFACTS/green-$i.png"
   rm -f "$ARTIFACTS/green-$((i - 20)).png"
@@ -61,7 +64,8 @@ key_up l
 took=$((SECONDS - start))
 shot result >/dev/null
 echo "fire held ${took} s until the result screen"
-# Two rounds of 100 pain at 7 pain per 50 passes take about 15 s at 100 passes a second.
+# Two rounds of more than 99 pain at 5 a missile every 50 passes (and 1 a
+# phaser every 25) take well over 8 s at 100 passes a second.
 [ "$took" -ge 8 ] || fail "the match ended after ${took} s: too soon for two rounds"
 
 # The last pictures before the result screen: the explosion in place of the
