@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "arena/tiles.h"
+#include "arena/walls.h"
 #include "hud/overlays.h"
 #include "match/bot.h"
 #include "match/clock.h"
@@ -164,6 +165,7 @@ void ResetGame()
     S = X = Y = N = 0;
     red = green = red2 = green2 = 0;
     Kalle = 0;
+    walls_plain = 0;
     deadtime1 = deadtime2 = 0;
     BootMoveTime = 0;
     BMT = 50;
