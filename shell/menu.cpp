@@ -31,7 +31,7 @@ void action(int i)
         clear_keybuf();
         return;
     }
-    // The pause keeps the click that started an action from reaching what it opens.
+    // With the mouse button held the action starts again; the rest sets its pace.
     Rest(250);
     switch (i) {
     case 0: NewGame(); break;
@@ -80,6 +80,7 @@ void Valikko_frame()
     NapitInOrder();
 }
 
+// One frame per tick of the game's pace, like the matches.
 void Valikko()
 {
     while (Lopet != 1) {
