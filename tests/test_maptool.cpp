@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -64,15 +65,21 @@ std::vector<std::string> Lines(const std::string &text)
     return lines;
 }
 
-// A folder of its own for the maps and pictures of this run.
+// A folder of its own for the maps and pictures of this run, removed at the end.
+struct ScratchFolder {
+    std::string path;
+    ScratchFolder()
+    {
+        char name[] = "/tmp/vennaroikka-maptool-XXXXXX";
+        path = mkdtemp(name);
+    }
+    ~ScratchFolder() { std::filesystem::remove_all(path); }
+};
+
 std::string Scratch()
 {
-    static std::string dir;
-    if (dir.empty()) {
-        char name[] = "/tmp/vennaroikka-maptool-XXXXXX";
-        dir = mkdtemp(name);
-    }
-    return dir;
+    static ScratchFolder folder;
+    return folder.path;
 }
 
 std::string WriteFile(const std::string &name, const std::string &bytes)
@@ -205,7 +212,7 @@ TEST(MapTool, EachFaultIsReportedAtItsLineAndColumn)
          Arena().column_of(40, '5').column_of(0, '5').put(25, 40, ' ').put(26, 40, ' ').put(27, 40, ' ').text(),
          {"4:75: Red's start does not reach Green's start"}},
         {"Ctrl-Z as the 1001st cell", WithCtrlZ(empty, 1000),
-         {"13:41: a Ctrl-Z ends the map here, after 1000 of its 4800 cells"}},
+         {"13:41: a Ctrl-Z ends the map here, after 1000 of its 4800 tiles"}},
         {"\"C\"", Arena().put(20, 10, 'C').text(), {"21:11: \"C\" is read as floor, not as a wall"}},
         {"\"Z\"", Arena().put(20, 10, 'Z').text(), {"21:11: \"Z\" is read as floor"}},
         {"\"j\"", Arena().put(20, 10, 'j').text(), {"21:11: \"j\" is read as floor"}},
@@ -217,9 +224,9 @@ TEST(MapTool, EachFaultIsReportedAtItsLineAndColumn)
          {"21:11: \"x\" is read as floor, not as a wall (walls are 1-9, a-i and : ; < = > ? @ A B); "
           "2 more such characters on this line"}},
         {"a line of 81 cells", empty.substr(0, 6 * 81 + 80) + " " + empty.substr(6 * 81 + 80),
-         {"7:81: line has 81 cells, not 80: every cell after it lands 1 place later"}},
+         {"7:81: line has 81 characters, not 80: every tile after it lands 1 place later"}},
         {"a line of 78 cells", empty.substr(0, 6 * 81 + 78) + empty.substr(6 * 81 + 80),
-         {"7:79: line has 78 cells, not 80: every cell after it lands 2 places earlier"}},
+         {"7:79: line has 78 characters, not 80: every tile after it lands 2 places earlier"}},
         {"59 lines", empty.substr(0, 59 * 81), {"60:1: the map has 59 lines, not 60"}},
         {"61 lines", empty + std::string(80, ' ') + "\n", {"61:1: the map has 61 lines, not 60"}},
         {"an empty file", "", {"1:1: the map has 0 lines, not 60"}},

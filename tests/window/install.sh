@@ -132,5 +132,5 @@ run_installed "$INSTALLED"
 [ "$GAME_STATUS" = 1 ] || fail "the launcher gave status $GAME_STATUS when ALSA could not be opened"
 grep -qx 'Error initialising sound system' "$GAME_OUT" || fail "no message when ALSA could not be opened"
 
-rm -f "$CFG"
+rm -rf "$STAGE"
 echo "install: all checks passed"

@@ -108,18 +108,18 @@ void check_lines()
         int cells = lines[i];
         if (cells > MAP_COLS)
             Reason(i + 1, MAP_COLS + 1,
-                   "line has " + Count(cells, "cell") + ", not 80: every cell after it lands " +
+                   "line has " + Count(cells, "character") + ", not 80: every tile after it lands " +
                        Count(cells - MAP_COLS, "place") + " later");
         else if (cells < MAP_COLS)
             Reason(i + 1, cells + 1,
-                   "line has " + Count(cells, "cell") + ", not 80: every cell after it lands " +
+                   "line has " + Count(cells, "character") + ", not 80: every tile after it lands " +
                        Count(MAP_COLS - cells, "place") + " earlier");
     }
     if (n < MAP_ROWS)
-        Reason(n + 1, 1, "the map has " + Count(n, "line") + ", not 60: the cells it lacks are floor");
+        Reason(n + 1, 1, "the map has " + Count(n, "line") + ", not 60: the tiles it lacks are floor");
     else if (n > MAP_ROWS)
         Reason(MAP_ROWS + 1, 1,
-               "the map has " + std::to_string(n) + " lines, not 60: the reader stops after 4800 cells");
+               "the map has " + std::to_string(n) + " lines, not 60: the game reads no more than 4800 tiles");
 }
 
 void check_end()
@@ -127,7 +127,7 @@ void check_end()
     if (early_end)
         Reason(end_line, end_column,
                "a Ctrl-Z ends the map here, after " + std::to_string(cells_read) +
-                   " of its 4800 cells: every later cell is floor");
+                   " of its 4800 tiles: every later tile is floor");
 }
 
 bool wall_code(int code) { return code >= 1 && code <= 18; }
