@@ -80,7 +80,7 @@ stop_game
 # until the game ends; sets GAME_STATUS and GAME_OUT.
 run_installed() {
   set +e
-  (cd "$WORK_DIR" && PATH="$1/bin:$PATH" timeout 60 vennaroikka) >"$GAME_OUT" 2>&1
+  (cd "$WORK_DIR" && PATH="$1/bin:$PATH" timeout 60 vennaroikka) >"$GAME_OUT" 2>"$GAME_ERR"
   GAME_STATUS=$?
   set -e
 }
