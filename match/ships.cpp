@@ -8,26 +8,22 @@
 
 namespace {
 
-// rotate_sprite exactly as the library's header writes it, its shifts made
-// products: shifting a negative number is undefined in C++17, and heading
-// up's angle is -1 and a ship partly over the left or top edge has x or y
-// below 0.
-void rotate(BITMAP *sprite, int x, int y, int angle)
-{
-    buf->vtable->pivot_scaled_sprite_flip(buf, sprite, x * 0x10000 + (sprite->w * 0x10000) / 2,
-                                          y * 0x10000 + (sprite->h * 0x10000) / 2, sprite->w * 0x8000,
-                                          sprite->h * 0x8000, angle * 0x10000, 0x10000, FALSE);
-}
-
 // A ship is given its picture by the first match's setup; before that there
 // is nothing to draw.
 void draw(const alus &ufo)
 {
     if (ufo.kuva)
-        rotate(ufo.kuva, ufo.x, ufo.y, ufo.angle);
+        Draw_rotated(ufo.kuva, ufo.x, ufo.y, ufo.angle);
 }
 
 } // namespace
+
+void Draw_rotated(BITMAP *sprite, int x, int y, int angle)
+{
+    buf->vtable->pivot_scaled_sprite_flip(buf, sprite, x * 0x10000 + (sprite->w * 0x10000) / 2,
+                                          y * 0x10000 + (sprite->h * 0x10000) / 2, sprite->w * 0x8000,
+                                          sprite->h * 0x8000, angle * 0x10000, 0x10000, FALSE);
+}
 
 // Heading c is drawn at 16c - 1 of the library's 256 units: heading up
 // leans one unit anticlockwise, as it always has.

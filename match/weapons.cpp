@@ -18,15 +18,6 @@ namespace {
 constexpr int MISSILE_AGE = 699; // a missile older than this expires
 constexpr int PHASER_AGE = 499;
 
-// rotate_sprite as the library's header writes it, with its shifts made
-// products: heading up's angle is -1 and a shot over the left or top edge
-// has x or y below 0, and shifting a negative number is undefined in C++17.
-void rotate(BITMAP *sprite, int x, int y, int angle)
-{
-    buf->vtable->pivot_scaled_sprite_flip(buf, sprite, x * 0x10000 + (sprite->w * 0x10000) / 2,
-                                          y * 0x10000 + (sprite->h * 0x10000) / 2, sprite->w * 0x8000,
-                                          sprite->h * 0x8000, angle * 0x10000, 0x10000, FALSE);
-}
 
 void shot_sound(int object, const alus &owner)
 {
@@ -133,7 +124,7 @@ void draw_missiles(const alus &owner, missile *group, int capacity, int &last, v
     for (Kalle = 0; Kalle < capacity; Kalle++) {
         if (group[Kalle].viuh != 1)
             continue;
-        rotate(owner.MissKuva, group[Kalle].x, group[Kalle].y, group[Kalle].angle);
+        Draw_rotated(owner.MissKuva, group[Kalle].x, group[Kalle].y, group[Kalle].angle);
         last = Kalle;
         step();
     }
