@@ -6,6 +6,7 @@
 
 #include "match/state.h"
 #include "shell/options.h"
+#include "shell/platform.h"
 
 char The_Red_name[32] = "RedPlayer";
 char The_Green_name[32] = "GreenPlayer";
@@ -37,6 +38,19 @@ void gui_colours()
     gui_bg_color = 0;
 }
 
+// The library's do_dialog, its loop paced to the game's frames instead of
+// spinning. Every dialog opens with the pointer hidden (the menu and the
+// match keep it off the screen), so it is shown for the dialog and hidden after.
+int paced_dialog(DIALOG *dialog, int focus)
+{
+    show_mouse(screen);
+    DIALOG_PLAYER *player = init_dialog(dialog, focus);
+    while (update_dialog(player))
+        Pace_wait();
+    show_mouse(nullptr);
+    return shutdown_dialog(player);
+}
+
 // Modal over the whole screen, no control focused.
 void show(DIALOG *dialog)
 {
@@ -44,7 +58,8 @@ void show(DIALOG *dialog)
     if (dialog_hook)
         dialog_hook(dialog, -1);
     else
-        do_dialog(dialog, -1);
+        paced_dialog(dialog, -1);
+    Screen_changed();
 }
 
 void confirm()
@@ -54,6 +69,7 @@ void confirm()
         alert_hook("*---------*", buf2, buf3, "OK", nullptr, 0, 0);
     else
         alert("*---------*", buf2, buf3, "OK", nullptr, 0, 0);
+    Screen_changed();
 }
 
 int box(int selected) { return selected ? D_SELECTED : 0; }

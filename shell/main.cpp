@@ -10,6 +10,7 @@
 static void show_picture(int object, int x, int y, int w, int h)
 {
     blit(Bmp(data, object), screen, 0, 0, x, y, w, h);
+    Screen_changed();
 }
 
 static void release()

@@ -76,7 +76,7 @@ void Valikko_frame()
         }
     }
     show_mouse(buf);
-    blit(buf, screen, 0, 0, 0, 0, screen->w, screen->h);
+    Show(buf);
     NapitInOrder();
 }
 
@@ -108,7 +108,7 @@ void VialaKerranPojat()
 int Credits()
 {
     while (!key[KEY_SPACE]) {
-        blit(Bmp(data, PIC_CREDITS), screen, 0, 0, 0, 0, screen->w, screen->h);
+        Show(Bmp(data, PIC_CREDITS));
         Pace_wait();
     }
     return 0;

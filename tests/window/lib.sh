@@ -72,7 +72,8 @@ stop_game() {
 }
 
 # The game's 800 x 600 window as raw RGB on stdout.
-_grab() { import -window "$WID" -crop 800x600+0+0 +repage "$@"; }
+# A window that goes away while it is grabbed would leave import waiting for ever.
+_grab() { timeout 10 import -window "$WID" -crop 800x600+0+0 +repage "$@"; }
 
 # shot NAME: a PNG of the window in the artifact folder; prints its path.
 shot() {
