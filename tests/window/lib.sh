@@ -51,8 +51,12 @@ start_game() {
   [ -n "$XVFB_PID" ] || start_x
   (cd "$WORK_DIR" && LD_PRELOAD=${GAME_PRELOAD:-} exec "$GAME") >"$GAME_OUT" 2>"$GAME_ERR" &
   GAME_PID=$!
-  wait_until 'WID=$(_game_window); [ -n "$WID" ]' 20 ||
-    { cat "$GAME_OUT" >&2; fail "no game window"; }
+  wait_until 'WID=$(_game_window); [ -n "$WID" ] || ! game_running' 60
+  if [ -z "$WID" ]; then
+    cat "$GAME_OUT" "$GAME_ERR" >&2
+    xwininfo -root -tree >&2 || true
+    game_running && fail "no game window" || fail "the game ended before its window showed"
+  fi
   WID=$(_game_window)
   wait_until 'screen_lit' 20 || fail "nothing drawn in the window"
 }
