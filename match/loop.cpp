@@ -15,6 +15,8 @@
 #include "shell/platform.h"
 #include "shell/resources.h"
 
+int background_plain = 0;
+
 namespace {
 
 void count_passes_two_player()
@@ -37,9 +39,12 @@ void count_passes_bot()
     ufo1.CloakingTime++;
 }
 
+// Clear, then copy the arena over it. A background as large as the back
+// buffer covers every pixel the clear would have set, so the clear is skipped then.
 void background()
 {
-    clear_bitmap(buf);
+    if (background_plain || The_map->w < buf->w || The_map->h < buf->h)
+        clear_bitmap(buf);
     blit(The_map, buf, 0, 0, 0, 0, 800, 600);
 }
 

@@ -1,5 +1,6 @@
-// The quick wall search against the plain tile-by-tile one: the same scripted
-// matches on walled arenas, played once with each, must agree after every pass.
+// The quick wall search and background copy against the plain ones: the same
+// scripted matches on walled arenas, played once each way, must agree in state
+// and back buffer after every pass.
 #include "tests/combat_setup.h"
 
 #include <cstdint>
@@ -68,6 +69,14 @@ std::vector<intptr_t> State()
                   deadtime1, deadtime2})
         v.push_back(f);
     v.push_back(static_cast<intptr_t>(sounds.size()));
+    // The back buffer, folded into one number.
+    uint64_t h = 1469598103934665603ull;
+    for (int y = 0; y < buf->h; y++) {
+        const uint64_t *row = reinterpret_cast<const uint64_t *>(buf->line[y]);
+        for (int i = 0; i < buf->w / 8; i++)
+            h = (h ^ row[i]) * 1099511628211ull;
+    }
+    v.push_back(static_cast<intptr_t>(h));
     return v;
 }
 
@@ -105,6 +114,9 @@ Replay Play(const Match &m, int plain)
     ufo2.pan = 190;
     Arena(m.map_seed, m.density, m.open_starts);
     walls_plain = plain;
+    background_plain = plain;
+    // What the clear alone would leave shows if the arena copy missed a pixel.
+    clear_to_color(buf, 77);
     srand(1);
     Script keys{m.map_seed * 7 + 3};
     const int red_keys[] = {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN, KEY_ENTER, KEY_L};
@@ -135,6 +147,7 @@ Replay Play(const Match &m, int plain)
     run.sounds = sounds;
     run.last_draw = rand();
     walls_plain = 0;
+    background_plain = 0;
     return run;
 }
 
@@ -153,6 +166,7 @@ protected:
     void TearDown() override
     {
         walls_plain = 0;
+        background_plain = 0;
         GameTest::TearDown();
     }
 };
