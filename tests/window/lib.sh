@@ -30,6 +30,8 @@ start_x() {
   XVFB_PID=$!
   wait_until '[ -s "$fdfile" ]' 10 || fail "Xvfb did not start"
   export DISPLAY=:$(head -n1 "$fdfile")
+  # The number comes as the server opens; the game needs it answering.
+  wait_until 'xwininfo -root' 10 || fail "Xvfb does not answer on $DISPLAY"
 }
 
 # wait_until COMMAND SECONDS: true as soon as COMMAND succeeds.
