@@ -223,22 +223,7 @@ Grid Metal()
 // Smooth noise over the tile grid, 0..1, repeating every 80 x 60 tiles.
 float Noise(float c, float r, float cell, unsigned seed)
 {
-    int nx = int(COLS / cell), ny = int(ROWS / cell);
-    auto lat = [&](int i, int j) {
-        i = ((i % nx) + nx) % nx;
-        j = ((j % ny) + ny) % ny;
-        unsigned h = seed * 374761393u + unsigned(i) * 668265263u + unsigned(j) * 2246822519u;
-        h = (h ^ (h >> 13)) * 1274126177u;
-        return float((h ^ (h >> 16)) & 0xffff) / 65535.f;
-    };
-    float fx = c / cell, fy = r / cell;
-    int ix = int(std::floor(fx)), iy = int(std::floor(fy));
-    float tx = fx - ix, ty = fy - iy;
-    tx = tx * tx * (3 - 2 * tx);
-    ty = ty * ty * (3 - 2 * ty);
-    float a = lat(ix, iy) + (lat(ix + 1, iy) - lat(ix, iy)) * tx;
-    float b = lat(ix, iy + 1) + (lat(ix + 1, iy + 1) - lat(ix, iy + 1)) * tx;
-    return a + (b - a) * ty;
+    return LatticeNoise(c / cell, r / cell, int(COLS / cell), int(ROWS / cell), seed);
 }
 
 Grid Cave()

@@ -15,21 +15,7 @@ namespace {
 // Value noise that repeats every 10 pixels: a lattice of cells x cells.
 float Noise(float x, float y, int cells, uint32_t seed)
 {
-    auto lat = [&](int i, int j) {
-        i = ((i % cells) + cells) % cells;
-        j = ((j % cells) + cells) % cells;
-        uint32_t h = seed * 374761393u + uint32_t(i) * 668265263u + uint32_t(j) * 2246822519u;
-        h = (h ^ (h >> 13)) * 1274126177u;
-        return float((h ^ (h >> 16)) & 0xffff) / 65535.f;
-    };
-    float fx = x * cells / 10.f, fy = y * cells / 10.f;
-    int ix = int(std::floor(fx)), iy = int(std::floor(fy));
-    float tx = fx - ix, ty = fy - iy;
-    tx = tx * tx * (3 - 2 * tx);
-    ty = ty * ty * (3 - 2 * ty);
-    float a = lat(ix, iy) + (lat(ix + 1, iy) - lat(ix, iy)) * tx;
-    float b = lat(ix, iy + 1) + (lat(ix + 1, iy + 1) - lat(ix, iy + 1)) * tx;
-    return a + (b - a) * ty;
+    return LatticeNoise(x * cells / 10.f, y * cells / 10.f, cells, cells, seed);
 }
 
 float Fractal(float x, float y, uint32_t seed)
