@@ -8,7 +8,7 @@
 #include "arena/tiles.h"
 #include "match/state.h"
 #include "match/weapons.h"
-#include "shell/platform.h"
+#include "sys/sound.h"
 #include "shell/resources.h"
 
 int walls_plain = 0;
@@ -26,7 +26,7 @@ template <typename Slot> bool shot_in_tile(const Slot &shot, int row, int col)
 
 template <typename Slot> void shot_ends(Slot *group, int i, const alus &owner)
 {
-    PlaySample(Smp(sound01, SND_SHOT_END), 500, owner.pan, owner.pitch);
+    Sys_PlaySample(Smp(sound01, SND_SHOT_END), 500, owner.pan, owner.pitch);
     group[i].viuh = 0;
     Lower_count(group[0].ammuttu);
 }

@@ -18,7 +18,9 @@
 #include "match/setup.h"
 #include "match/state.h"
 #include "shell/dialogs.h"
-#include "shell/platform.h"
+#include "sys/dialog.h"
+#include "sys/sound.h"
+#include "sys/pace.h"
 #include "shell/resources.h"
 
 namespace {
@@ -129,11 +131,11 @@ bool set_up(const char *data_dir)
     Cloaking = create_bitmap(24, 24);
     clear_to_color(Cloaking, 0);
     MapStruct();
-    sound_hook = quiet;
-    rest_hook = no_rest;
-    wait_hook = no_wait;
-    dialog_hook = no_dialog;
-    alert_hook = no_alert;
+    Sys_sound_hook = quiet;
+    Sys_rest_hook = no_rest;
+    Sys_wait_hook = no_wait;
+    Sys_dialog_hook = no_dialog;
+    Sys_alert_hook = no_alert;
 
     // The heaviest arena of the four.
     const char *heaviest = map_names[0];

@@ -8,7 +8,7 @@
 #include "match/state.h"
 #include "shell/dialogs.h"
 #include "shell/options.h"
-#include "shell/platform.h"
+#include "sys/pace.h"
 #include "shell/resources.h"
 
 int F1nappi = 0;
@@ -126,7 +126,7 @@ void Nayta_F1()
     if (F1nappi == 1)
         Key_F1();
     if (key[KEY_F1]) {
-        Rest(250);
+        Sys_Rest(250);
         toggle(F1nappi);
     }
 }
@@ -135,12 +135,12 @@ void Info()
 {
     if (key[KEY_F3]) {
         toggle(info_box);
-        Rest(250);
+        Sys_Rest(250);
     }
     if (info_box == 1)
         info_lines();
     if (key[KEY_F4]) {
-        Rest(250);
+        Sys_Rest(250);
         toggle(kello);
     }
     if (kello == 1)
@@ -151,7 +151,7 @@ void Tilanne()
 {
     leader();
     if (key[KEY_F5]) {
-        Rest(250);
+        Sys_Rest(250);
         toggle(tiedot);
     }
     if (tiedot == 1)

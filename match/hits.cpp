@@ -7,7 +7,8 @@
 #include "match/state.h"
 #include "match/weapons.h"
 #include "shell/options.h"
-#include "shell/platform.h"
+#include "sys/sound.h"
+#include "sys/pace.h"
 #include "shell/resources.h"
 
 int deadtime1 = 0, deadtime2 = 0;
@@ -27,7 +28,7 @@ template <typename Slot> void hit(Slot *group, int i, alus &target, int pain, SA
     if (!in_box(shot.x, shot.y, target))
         return;
     target.kesto += pain;
-    PlaySample(cry, 500, target.pan, target.pitch);
+    Sys_PlaySample(cry, 500, target.pan, target.pitch);
     shot.viuh = 0;
     Lower_count(group[0].ammuttu);
 }
@@ -38,7 +39,7 @@ int phaser_pain(const alus &shooter) { return 1 + (shooter.Special == 1 ? 3 : 0)
 void round_won(alus &winner)
 {
     winner.voitot++;
-    PlaySample(winner.win, 5000, winner.pan, winner.pitch);
+    Sys_PlaySample(winner.win, 5000, winner.pan, winner.pitch);
     ufo1.kesto = 0;
     ufo2.kesto = 0;
 }
@@ -103,7 +104,7 @@ void Kuolleva()
 void F2_jippo()
 {
     if (key[KEY_F2]) {
-        Rest(250);
+        Sys_Rest(250);
         if (tormays == 0)
             tormays = 2;
         else if (tormays == 2)

@@ -12,7 +12,8 @@
 #include "match/state.h"
 #include "match/weapons.h"
 #include "shell/dialogs.h"
-#include "shell/platform.h"
+#include "sys/screen.h"
+#include "sys/pace.h"
 #include "shell/resources.h"
 
 int background_plain = 0;
@@ -50,7 +51,7 @@ void background()
 
 bool ship_dead() { return ufo1.Kuolema == Kuollut || ufo2.Kuolema == Kuollut; }
 
-void show_frame() { Show(buf); }
+void show_frame() { Sys_Show(buf); }
 
 void match_end()
 {
@@ -117,9 +118,9 @@ bool BotGame_pass()
 int NewGame()
 {
     NewGame_setup();
-    Pace_wait();
+    Sys_Pace_wait();
     while (NewGame_pass())
-        Pace_wait();
+        Sys_Pace_wait();
     match_end();
     return 0;
 }
@@ -127,9 +128,9 @@ int NewGame()
 int BotGame()
 {
     BotGame_setup();
-    Pace_wait();
+    Sys_Pace_wait();
     while (BotGame_pass())
-        Pace_wait();
+        Sys_Pace_wait();
     match_end();
     return 0;
 }
@@ -138,13 +139,13 @@ void Paused()
 {
     if (!key[KEY_P])
         return;
-    Rest(250);
+    Sys_Rest(250);
     draw_sprite(buf, Bmp(data, PIC_PAUSE), 800 / 2 - 42, 600 / 2);
     while (!key[KEY_P]) {
         show_frame();
-        Pace_wait();
+        Sys_Pace_wait();
     }
-    Rest(250);
+    Sys_Rest(250);
 }
 
 int WhoWinner()
@@ -163,8 +164,8 @@ int WhoWinner()
     textout_ex(matsi, font, line, 240, 228, 0, -1);
     clear_keybuf();
     while (!key[KEY_SPACE]) {
-        Show(matsi);
-        Pace_wait();
+        Sys_Show(matsi);
+        Sys_Pace_wait();
     }
     return 0;
 }

@@ -7,7 +7,7 @@
 #include "match/movement.h"
 #include "match/ships.h"
 #include "match/state.h"
-#include "shell/platform.h"
+#include "sys/sound.h"
 #include "shell/resources.h"
 
 int red = 0, green = 0, red2 = 0, green2 = 0;
@@ -21,7 +21,7 @@ constexpr int PHASER_AGE = 499;
 
 void shot_sound(int object, const alus &owner)
 {
-    PlaySample(Smp(sound01, object), 500, owner.pan, owner.pitch);
+    Sys_PlaySample(Smp(sound01, object), 500, owner.pan, owner.pitch);
 }
 
 // A new shot takes the lowest free slot, so that it never replaces a shot

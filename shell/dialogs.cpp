@@ -6,16 +6,13 @@
 
 #include "match/state.h"
 #include "shell/options.h"
-#include "shell/platform.h"
+#include "sys/dialog.h"
 
 char The_Red_name[32] = "RedPlayer";
 char The_Green_name[32] = "GreenPlayer";
 
 char buf2[80];
 char buf3[80];
-
-int (*dialog_hook)(DIALOG *, int) = nullptr;
-int (*alert_hook)(const char *, const char *, const char *, const char *, const char *, int, int) = nullptr;
 
 namespace {
 
@@ -38,38 +35,17 @@ void gui_colours()
     gui_bg_color = 0;
 }
 
-// The library's do_dialog, its loop paced to the game's frames instead of
-// spinning. Every dialog opens with the pointer hidden (the menu and the
-// match keep it off the screen), so it is shown for the dialog and hidden after.
-int paced_dialog(DIALOG *dialog, int focus)
-{
-    show_mouse(screen);
-    DIALOG_PLAYER *player = init_dialog(dialog, focus);
-    while (update_dialog(player))
-        Pace_wait();
-    show_mouse(nullptr);
-    return shutdown_dialog(player);
-}
-
 // Modal over the whole screen, no control focused.
 void show(DIALOG *dialog)
 {
     gui_colours();
-    if (dialog_hook)
-        dialog_hook(dialog, -1);
-    else
-        paced_dialog(dialog, -1);
-    Screen_changed();
+    Sys_Do_dialog(dialog, -1);
 }
 
 void confirm()
 {
     gui_colours();
-    if (alert_hook)
-        alert_hook("*---------*", buf2, buf3, "OK", nullptr, 0, 0);
-    else
-        alert("*---------*", buf2, buf3, "OK", nullptr, 0, 0);
-    Screen_changed();
+    Sys_Alert("*---------*", buf2, buf3, "OK", nullptr, 0, 0);
 }
 
 int box(int selected) { return selected ? D_SELECTED : 0; }

@@ -22,8 +22,3 @@ void BotGame_dialog(); // bot setup dialog and confirmation; stores Red's select
 int Options();         // the options dialog with the option flags; from the menu and F6
 void All_options();    // what the All box turns on
 void F6nappi();        // the options dialog on F6; called by both frame loops
-
-// Stand-ins for the modal calls (do_dialog, alert), for tests; null in the game.
-extern int (*dialog_hook)(DIALOG *dialog, int focus);
-extern int (*alert_hook)(const char *s1, const char *s2, const char *s3,
-                         const char *b1, const char *b2, int c1, int c2);

@@ -3,8 +3,8 @@
 #include "shell/resources.h"
 
 #include "arena/tiles.h"
-#include "shell/filecheck.h"
-#include "shell/platform.h"
+#include "sys/filecheck.h"
+#include "sys/pace.h"
 #include "shell/startup.h"
 
 int buf_x = 800, buf_y = 600;
@@ -29,14 +29,14 @@ FILE *map00 = nullptr, *map01 = nullptr, *map02 = nullptr, *map03 = nullptr;
 // its check is not given to it and counts as missing.
 static BITMAP *load_own(const char *name)
 {
-    return Own_bmp_ok(name) ? load_bitmap(name, nullptr) : nullptr;
+    return Sys_Own_bmp_ok(name) ? load_bitmap(name, nullptr) : nullptr;
 }
 
 // The layout names the kind of each object the game reads, by position:
 // B bitmap, P palette, S sample, - not read (see filecheck.h).
 static DATAFILE *load_checked(const char *name, const char *layout)
 {
-    return Datafile_ok(name, layout) ? load_datafile(name) : nullptr;
+    return Sys_Datafile_ok(name, layout) ? load_datafile(name) : nullptr;
 }
 
 int Load_everything()
@@ -115,6 +115,6 @@ int Init()
     clear_to_color(The_map, 0);
     clear_to_color(Cloaking, 0);
     MapStruct();
-    Pace_start();
+    Sys_Pace_start();
     return 0;
 }

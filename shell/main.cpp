@@ -1,7 +1,8 @@
 // main.cpp -- the game from start-up to the exit banner.
 #include "shell/menu.h"
 #include "shell/options.h"
-#include "shell/platform.h"
+#include "sys/screen.h"
+#include "sys/pace.h"
 #include "shell/resources.h"
 #include "shell/startup.h"
 
@@ -10,7 +11,7 @@
 static void show_picture(int object, int x, int y, int w, int h)
 {
     blit(Bmp(data, object), screen, 0, 0, x, y, w, h);
-    Screen_changed();
+    Sys_Screen_changed();
 }
 
 static void release()
@@ -35,18 +36,18 @@ int main()
     clear_keybuf();
     clear_to_color(screen, 0);
     show_picture(PIC_SPLASH, 200, 100, 400, 400);
-    Wait_key();
+    Sys_Wait_key();
     clear_keybuf();
     clear_to_color(screen, 0);
     show_picture(PIC_SPLASH2, 0, 0, SCREEN_W, SCREEN_H);
-    Wait_key();
+    Sys_Wait_key();
     clear_keybuf();
     tormays = 2;
     info_box = 1;
     Valikko();
     clear_keybuf();
     show_picture(PIC_EXIT, 200, 100, 400, 400);
-    Wait_key();
+    Sys_Wait_key();
     release();
     allegro_exit();
     Banner();

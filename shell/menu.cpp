@@ -4,7 +4,8 @@
 
 #include "match/loop.h"
 #include "shell/dialogs.h"
-#include "shell/platform.h"
+#include "sys/screen.h"
+#include "sys/pace.h"
 #include "shell/resources.h"
 
 int Nappi_y[5] = {100, 120, 140, 160, 180};
@@ -32,7 +33,7 @@ void action(int i)
         return;
     }
     // With the mouse button held the action starts again; the rest sets its pace.
-    Rest(250);
+    Sys_Rest(250);
     switch (i) {
     case 0: NewGame(); break;
     case 1: BotGame(); break;
@@ -76,7 +77,7 @@ void Valikko_frame()
         }
     }
     show_mouse(buf);
-    Show(buf);
+    Sys_Show(buf);
     NapitInOrder();
 }
 
@@ -85,7 +86,7 @@ void Valikko()
 {
     while (Lopet != 1) {
         Valikko_frame();
-        Pace_wait();
+        Sys_Pace_wait();
     }
 }
 
@@ -108,8 +109,8 @@ void VialaKerranPojat()
 int Credits()
 {
     while (!key[KEY_SPACE]) {
-        Show(Bmp(data, PIC_CREDITS));
-        Pace_wait();
+        Sys_Show(Bmp(data, PIC_CREDITS));
+        Sys_Pace_wait();
     }
     return 0;
 }

@@ -23,8 +23,6 @@ extern BITMAP *Cloaking; // 24 x 24 of colour 0: a cloaked ship
 
 extern FILE *map00, *map01, *map02, *map03; // Cave, Empty, Nice, Metal
 
-int Init(); // 0 when everything is ready, 1 after a failure message
-
 // pictures.dat
 enum {
     PIC_SPLASH = 0,   // first splash, 400 x 400 at (200, 100)

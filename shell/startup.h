@@ -1,6 +1,10 @@
-// startup.h -- the parts of start-up and shutdown that need no screen: the
-// loading and testing of every file, and the exit banner.
+// startup.h -- start-up and shutdown: the library and the screen, the loading
+// and testing of every file, and the exit banner.
 #pragma once
+
+// Everything up to the first splash: the library, the screen, sound, the
+// files. 0 when everything is ready, 1 after a failure message. Called by main.
+int Init();
 
 // Loads OwnShip.bmp, the six datafiles and the four map streams, then tests
 // them in the same order; at the first one missing or unreadable it shuts

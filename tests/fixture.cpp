@@ -15,9 +15,12 @@
 #include "match/state.h"
 #include "match/weapons.h"
 #include "shell/dialogs.h"
+#include "sys/dialog.h"
 #include "shell/menu.h"
 #include "shell/options.h"
-#include "shell/platform.h"
+#include "sys/sound.h"
+#include "sys/screen.h"
+#include "sys/pace.h"
 #include "shell/resources.h"
 
 std::vector<SoundCall> sounds;
@@ -187,8 +190,8 @@ void ResetGame()
         for (DIALOG *d = table; d->proc; d++)
             if (d->proc == d_list_proc || d->proc == d_check_proc)
                 d->d1 = d->d2 = d->flags = 0;
-    dialog_hook = keep_selections;
-    alert_hook = confirm_alert;
+    Sys_dialog_hook = keep_selections;
+    Sys_alert_hook = confirm_alert;
     Lopet = 0;
     for (int &b : ButtonStatus) b = 0;
     // MAP is one of the four streams or already closed: never closed on its own.
@@ -204,13 +207,13 @@ void ResetGame()
     clear_to_color(The_map, 0);
     clear_to_color(Cloaking, 0);
     clear_to_color(screen, 0);
-    Screen_changed();
+    Sys_Screen_changed();
     sounds.clear();
     rests.clear();
     on_wait = nullptr;
-    sound_hook = log_sound;
-    rest_hook = log_rest;
-    wait_hook = call_wait;
+    Sys_sound_hook = log_sound;
+    Sys_rest_hook = log_rest;
+    Sys_wait_hook = call_wait;
     srand(1);
 }
 

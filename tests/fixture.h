@@ -12,8 +12,8 @@ struct SoundCall {
     int vol, pan, freq;
 };
 
-extern std::vector<SoundCall> sounds; // every PlaySample since the fixture's SetUp
-extern std::vector<unsigned> rests;   // every Rest, in milliseconds
+extern std::vector<SoundCall> sounds; // every Sys_PlaySample since the fixture's SetUp
+extern std::vector<unsigned> rests;   // every Sys_Rest, in milliseconds
 
 // Called for each wait for a tick (pause loop, result screen, dialogs...).
 // Tests use it to change key[] while the game waits. Unset: the wait returns.

@@ -11,6 +11,7 @@
 #include "match/setup.h"
 #include "match/state.h"
 #include "shell/dialogs.h"
+#include "sys/dialog.h"
 #include "shell/resources.h"
 
 namespace {
@@ -37,7 +38,7 @@ protected:
         closed_with = -1;
         shown.clear();
         alerts.clear();
-        dialog_hook = [](DIALOG *d, int focus) {
+        Sys_dialog_hook = [](DIALOG *d, int focus) {
             EXPECT_EQ(focus, -1) << "no control focused";
             shown.push_back(d == the_dialog ? "two-player" : d == the_Bot ? "bot" : "other");
             fg_in_dialog = gui_fg_color;
@@ -46,7 +47,7 @@ protected:
                 player(d);
             return closed_with;
         };
-        alert_hook = [](const char *s1, const char *s2, const char *s3, const char *b1, const char *b2, int c1,
+        Sys_alert_hook = [](const char *s1, const char *s2, const char *s3, const char *b1, const char *b2, int c1,
                         int c2) {
             shown.push_back("alert");
             alerts.push_back({s1, s2, s3, b1, b2 != nullptr, c1, c2});

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/filecheck.h"
+#include "sys/filecheck.h"
 #include "shell/resources.h"
 #include "shell/startup.h"
 #include "tests/fixture.h"
@@ -37,7 +37,7 @@ const std::vector<std::string> kChecked = {"OwnShip.bmp", "sound01.dat", "sound0
 
 bool check(const std::string &path, const std::string &file)
 {
-    return file == "OwnShip.bmp" ? Own_bmp_ok(path.c_str()) : Datafile_ok(path.c_str(), layout_of(file));
+    return file == "OwnShip.bmp" ? Sys_Own_bmp_ok(path.c_str()) : Sys_Datafile_ok(path.c_str(), layout_of(file));
 }
 
 // A datafile the check let through must load, with the right kinds where
@@ -236,11 +236,11 @@ TEST_F(FileCheck, SizesPastTheEndRefused)
     };
     for (const Case &c : cases) {
         WriteFile(path, c.bytes);
-        EXPECT_FALSE(Datafile_ok(path.c_str(), "")) << c.why;
+        EXPECT_FALSE(Sys_Datafile_ok(path.c_str(), "")) << c.why;
     }
     // The same shapes with honest sizes pass.
     WriteFile(path, "slh.ALL." + Be32(2) + "DATA" + Be32(3) + Be32(3) + "abc" + "FILE" + Be32(4) + Be32(4) + Be32(0));
-    EXPECT_TRUE(Datafile_ok(path.c_str(), "--"));
+    EXPECT_TRUE(Sys_Datafile_ok(path.c_str(), "--"));
 }
 
 // Datafiles nested inside each other are read by recursion in the library.
@@ -254,9 +254,9 @@ TEST_F(FileCheck, NestingDepth)
         return Datafile({o});
     };
     WriteFile(path, nest(8));
-    EXPECT_TRUE(Datafile_ok(path.c_str(), "-"));
+    EXPECT_TRUE(Sys_Datafile_ok(path.c_str(), "-"));
     WriteFile(path, nest(5000));
-    EXPECT_FALSE(Datafile_ok(path.c_str(), "-"));
+    EXPECT_FALSE(Sys_Datafile_ok(path.c_str(), "-"));
 }
 
 // Palettes: the library looks colours up in tables of 64 entries.
@@ -264,11 +264,11 @@ TEST_F(FileCheck, PaletteValuesAndSize)
 {
     const std::string path = dir / "x.dat";
     WriteFile(path, Datafile({{"PAL ", PaletteChunk(63)}}));
-    EXPECT_TRUE(Datafile_ok(path.c_str(), "P"));
+    EXPECT_TRUE(Sys_Datafile_ok(path.c_str(), "P"));
     WriteFile(path, Datafile({{"PAL ", PaletteChunk(64)}}));
-    EXPECT_FALSE(Datafile_ok(path.c_str(), "P"));
+    EXPECT_FALSE(Sys_Datafile_ok(path.c_str(), "P"));
     WriteFile(path, Datafile({{"PAL ", PaletteChunk().substr(0, 768)}}));
-    EXPECT_FALSE(Datafile_ok(path.c_str(), "P"));
+    EXPECT_FALSE(Sys_Datafile_ok(path.c_str(), "P"));
 }
 
 TEST_F(FileCheck, SampleHeaders)
@@ -290,7 +290,7 @@ TEST_F(FileCheck, SampleHeaders)
     };
     for (const Case &c : cases) {
         WriteFile(path, Datafile({{"SAMP", c.chunk}}));
-        EXPECT_EQ(Datafile_ok(path.c_str(), "S"), c.ok) << c.why;
+        EXPECT_EQ(Sys_Datafile_ok(path.c_str(), "S"), c.ok) << c.why;
     }
 }
 
@@ -330,9 +330,9 @@ TEST_F(GrabberFiles, PlainPropertiesAndCompressed)
     for (const char *options : {"-s1", "-s0", "-s2", "-s1 -c2"}) {
         SCOPED_TRACE(options);
         std::string path = grab("f" + std::to_string(n++) + ".dat", options);
-        ASSERT_TRUE(Datafile_ok(path.c_str(), "BPS"));
-        EXPECT_FALSE(Datafile_ok(path.c_str(), "BPSS"));
-        EXPECT_FALSE(Datafile_ok(path.c_str(), "PBS"));
+        ASSERT_TRUE(Sys_Datafile_ok(path.c_str(), "BPS"));
+        EXPECT_FALSE(Sys_Datafile_ok(path.c_str(), "BPSS"));
+        EXPECT_FALSE(Sys_Datafile_ok(path.c_str(), "PBS"));
         DATAFILE *df = load_datafile(path.c_str());
         ASSERT_NE(df, nullptr);
         EXPECT_EQ(Bmp(df, 0)->w, 37);
@@ -341,7 +341,7 @@ TEST_F(GrabberFiles, PlainPropertiesAndCompressed)
         unload_datafile(df);
     }
     std::string one_by_one = grab("c1.dat", "-s1 -c1");
-    EXPECT_FALSE(Datafile_ok(one_by_one.c_str(), "BPS"));
+    EXPECT_FALSE(Sys_Datafile_ok(one_by_one.c_str(), "BPS"));
 }
 
 // A compressed datafile is uncompressed through the library's packfile
@@ -355,7 +355,7 @@ TEST_F(GrabberFiles, DamagedCompressedFiles)
     const std::string path = dir / "bad.dat";
     for (size_t cut = 0; cut < good.size(); cut++) {
         WriteFile(path, good.substr(0, cut));
-        EXPECT_FALSE(Datafile_ok(path.c_str(), "BPS")) << "cut at " << cut;
+        EXPECT_FALSE(Sys_Datafile_ok(path.c_str(), "BPS")) << "cut at " << cut;
     }
     int passed = 0;
     for (size_t at = 4; at < good.size(); at++) {
@@ -363,7 +363,7 @@ TEST_F(GrabberFiles, DamagedCompressedFiles)
             std::string bad = good;
             bad[at] = char(bad[at] ^ flip);
             WriteFile(path, bad);
-            if (Datafile_ok(path.c_str(), "BPS")) {
+            if (Sys_Datafile_ok(path.c_str(), "BPS")) {
                 passed++;
                 expect_datafile_loads(path, "BPS");
             }
@@ -377,7 +377,7 @@ TEST_F(GrabberFiles, DamagedCompressedFiles)
         for (size_t k = 0; k < length; k++)
             noise += char(rng() % 4 ? rng() : 0);
         WriteFile(path, noise);
-        EXPECT_FALSE(Datafile_ok(path.c_str(), "BPS"));
+        EXPECT_FALSE(Sys_Datafile_ok(path.c_str(), "BPS"));
     }
 }
 
@@ -413,7 +413,7 @@ TEST_F(FileCheck, Rle8StreamsMatchTheLibrary)
         for (int k = int(rng() % 5); k > 0; k--) // what follows the end is never read
             s += char(rng());
         WriteFile(path, Rle8File(w, h, s));
-        if (!Own_bmp_ok(path.c_str())) {
+        if (!Sys_Own_bmp_ok(path.c_str())) {
             refused++;
             continue;
         }

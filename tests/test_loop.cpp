@@ -9,7 +9,7 @@
 #include "match/loop.h"
 #include "match/state.h"
 #include "shell/dialogs.h"
-#include "shell/platform.h"
+#include "sys/pace.h"
 #include "shell/resources.h"
 
 namespace {
@@ -96,7 +96,7 @@ TEST_F(Loop, PauseWaitsForPShowingThePausePicture)
     clear_to_color(The_map, 33);
     key[KEY_P] = 1;
     // P is let go during the first rest and pressed again after three frames.
-    rest_hook = [](unsigned ms) {
+    Sys_rest_hook = [](unsigned ms) {
         rests.push_back(ms);
         key[KEY_P] = 0;
     };

@@ -13,8 +13,8 @@
 
 #include "match/state.h"
 #include "shell/dialogs.h"
+#include "sys/dialog.h"
 #include "shell/menu.h"
-#include "shell/platform.h"
 #include "shell/resources.h"
 
 namespace {
@@ -54,7 +54,7 @@ protected:
 
         mouse_x = mouse_y = mouse_b = 0;
         opened.clear();
-        dialog_hook = [](DIALOG *d, int) {
+        Sys_dialog_hook = [](DIALOG *d, int) {
             opened.push_back(d);
             if (during_dialog)
                 during_dialog();

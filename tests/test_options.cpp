@@ -7,6 +7,7 @@
 #include "match/setup.h"
 #include "match/state.h"
 #include "shell/dialogs.h"
+#include "sys/dialog.h"
 #include "shell/resources.h"
 #include "shell/options.h"
 
@@ -25,7 +26,7 @@ protected:
         GameTest::SetUp();
         opened = 0;
         player = nullptr;
-        dialog_hook = [](DIALOG *d, int) {
+        Sys_dialog_hook = [](DIALOG *d, int) {
             EXPECT_EQ(d, the_options);
             opened++;
             for (int b = COLLISION; b <= ALL; b++)

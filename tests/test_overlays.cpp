@@ -12,7 +12,7 @@
 #include "match/state.h"
 #include "shell/dialogs.h"
 #include "shell/options.h"
-#include "shell/platform.h"
+#include "sys/pace.h"
 #include "shell/resources.h"
 #include "tests/bot_match.h"
 
@@ -233,7 +233,7 @@ TEST_F(Overlays, HelpKeyShowsFromTheNextPass)
 {
     watched_flag = &F1nappi;
     flag_during_rest.clear();
-    rest_hook = watch_rest;
+    Sys_rest_hook = watch_rest;
     key[KEY_F1] = 1;
     Nayta_F1();
     EXPECT_TRUE(Shows({})) << "help drawn in the pass that pressed F1";
@@ -266,7 +266,7 @@ TEST_F(Overlays, InfoAndStatusKeysActInTheSamePass)
         {"F5", KEY_F5, &tiedot, Tilanne,
          {{"Winner: Nobody", 0, 60, 255}, {"Colision: Off", 0, 68, 255}, {"Bot: Off", 0, 76, 255}}, 0},
     };
-    rest_hook = watch_rest;
+    Sys_rest_hook = watch_rest;
     for (const auto &c : cases) {
         *c.flag = 0;
         watched_flag = c.flag;

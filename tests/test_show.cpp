@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "shell/platform.h"
+#include "sys/screen.h"
 #include "shell/resources.h"
 
 namespace {
@@ -22,7 +22,7 @@ TEST_F(ShowFrames, ScreenAlwaysShowsTheWholeFrame)
 {
     srand(7);
     clear_to_color(buf, 3);
-    Show(buf);
+    Sys_Show(buf);
     EXPECT_TRUE(screen_shows(buf));
     for (int i = 0; i < 50; i++) {
         // A few spots change, at the edges too.
@@ -30,26 +30,26 @@ TEST_F(ShowFrames, ScreenAlwaysShowsTheWholeFrame)
             putpixel(buf, rand() % 800, rand() % 600, rand() % 256);
         putpixel(buf, 799, 599, i);
         putpixel(buf, 0, 0, 255 - i);
-        Show(buf);
+        Sys_Show(buf);
         ASSERT_TRUE(screen_shows(buf)) << "frame " << i;
     }
     // Another frame in between, then back.
     clear_to_color(matsi, 9);
-    Show(matsi);
+    Sys_Show(matsi);
     EXPECT_TRUE(screen_shows(matsi));
-    Show(buf);
+    Sys_Show(buf);
     EXPECT_TRUE(screen_shows(buf));
 }
 
 TEST_F(ShowFrames, DrawingElsewhereOnTheScreenIsMadeGoodAfterScreenChanged)
 {
     clear_to_color(buf, 3);
-    Show(buf);
+    Sys_Show(buf);
     rectfill(screen, 100, 100, 300, 200, 44); // as a dialog would
-    Show(buf);
+    Sys_Show(buf);
     EXPECT_FALSE(screen_shows(buf)) << "unchanged rows are not sent again";
-    Screen_changed();
-    Show(buf);
+    Sys_Screen_changed();
+    Sys_Show(buf);
     EXPECT_TRUE(screen_shows(buf));
 }
 

@@ -6,7 +6,6 @@
 
 #include "match/loop.h"
 #include "match/weapons.h"
-#include "shell/platform.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "arena/mapfile.h"
 #include "arena/tiles.h"
 #include "match/state.h"
-#include "shell/filecheck.h"
+#include "sys/filecheck.h"
 #include "shell/resources.h"
 #include "tools/maptool/layout.h"
 #include "tools/maptool/picture.h"
@@ -98,7 +98,7 @@ int main(int argc, char **argv)
     std::string tex = find_textures();
     // The library trusts whatever a datafile says of itself: the game's own
     // look over the file comes first.
-    if (!Datafile_ok(tex.c_str(), "BBBBBBBBBBBBBBBBBBB") || !(textures = load_datafile(tex.c_str()))) {
+    if (!Sys_Datafile_ok(tex.c_str(), "BBBBBBBBBBBBBBBBBBB") || !(textures = load_datafile(tex.c_str()))) {
         fprintf(stderr, "vennaroikka-map: cannot read the wall pictures %s (give them with --textures)\n",
                 tex.c_str());
         return 2;

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/filecheck.h"
+#include "sys/filecheck.h"
 #include "shell/resources.h"
 #include "tools/maptool/png.h"
 #include "tools/maptool/starts.h"
@@ -20,7 +20,7 @@ PALETTE pal;
 bool load_palette(const std::string &data_dir)
 {
     std::string name = data_dir + "/pictures.dat";
-    if (!Datafile_ok(name.c_str(), "---P"))
+    if (!Sys_Datafile_ok(name.c_str(), "---P"))
         return false;
     DATAFILE *df = load_datafile(name.c_str());
     if (!df)

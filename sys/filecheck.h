@@ -10,8 +10,8 @@
 // '-' any object the library reads safely. The file may hold more objects.
 // Plain ("slh.") and wholly compressed ("slh!") datafiles are read; a file
 // whose objects are compressed one by one is refused.
-bool Datafile_ok(const char *name, const char *layout);
+bool Sys_Datafile_ok(const char *name, const char *layout);
 
 // An 8-bit BMP of 1 x 1 up to 64 x 64 pixels, uncompressed or RLE8, stored
 // bottom-up: the player-made ship picture.
-bool Own_bmp_ok(const char *name);
+bool Sys_Own_bmp_ok(const char *name);

@@ -1,6 +1,6 @@
 // filecheck.cpp -- walks a datafile or a BMP the way the library will read
 // it, checking every size against the file, before the library sees it.
-#include "shell/filecheck.h"
+#include "sys/filecheck.h"
 
 #include <allegro.h>
 #include <sys/stat.h>
@@ -270,7 +270,7 @@ long le32(const unsigned char *p) { return int32_t(uint32_t(p[0]) | (uint32_t(p[
 
 } // namespace
 
-bool Datafile_ok(const char *name, const char *layout)
+bool Sys_Datafile_ok(const char *name, const char *layout)
 {
     std::vector<unsigned char> body;
     if (!read_datafile(name, body))
@@ -294,7 +294,7 @@ bool Datafile_ok(const char *name, const char *layout)
     return true;
 }
 
-bool Own_bmp_ok(const char *name)
+bool Sys_Own_bmp_ok(const char *name)
 {
     // A 64 x 64 picture with its palette is under 6 KB.
     std::vector<unsigned char> f;
