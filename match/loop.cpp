@@ -6,6 +6,7 @@
 #include "hud/overlays.h"
 #include "match/bot.h"
 #include "match/clock.h"
+#include "match/controls.h"
 #include "match/hits.h"
 #include "match/movement.h"
 #include "match/setup.h"
@@ -65,6 +66,7 @@ bool NewGame_pass()
 {
     if (key[KEY_ESC])
         return false;
+    Read_controls();
     count_passes_two_player();
     background();
     Draw_everything();
@@ -92,6 +94,7 @@ bool BotGame_pass()
 {
     if (key[KEY_ESC])
         return false;
+    Read_controls();
     count_passes_bot();
     background();
     Draw_everything();

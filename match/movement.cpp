@@ -3,6 +3,7 @@
 
 #include <allegro.h>
 
+#include "match/controls.h"
 #include "match/state.h"
 
 int S = 0, X = 0, Y = 0, N = 0;
@@ -64,25 +65,25 @@ void move_ship(alus &ufo, void (*stepper)())
 
 // Both turn keys are tested once the gate is open, so holding both leaves
 // the heading where it was and still closes the gate.
-void steer(alus &ufo, int &gate, int clockwise, int anticlockwise, int thrust, int reverse)
+void steer(alus &ufo, int &gate, int side)
 {
     if (gate > 4) {
-        if (key[clockwise]) {
+        if (Held(side, C_RIGHT)) {
             ufo.suunta++;
             if (ufo.suunta > 15)
                 ufo.suunta = 0;
             gate = 0;
         }
-        if (key[anticlockwise]) {
+        if (Held(side, C_LEFT)) {
             ufo.suunta--;
             if (ufo.suunta < 0)
                 ufo.suunta = 15;
             gate = 0;
         }
     }
-    if (key[thrust])
+    if (Held(side, C_THRUST))
         move_ship(ufo, Ohjus_suunta);
-    if (key[reverse])
+    if (Held(side, C_REVERSE))
         move_ship(ufo, Ohjus_pakki);
 }
 
@@ -108,7 +109,7 @@ void Missile_return()
 
 void Nappaimet()
 {
-    steer(ufo1, kaantya, KEY_RIGHT, KEY_LEFT, KEY_UP, KEY_DOWN);
+    steer(ufo1, kaantya, Red);
     if (Boot == 0)
-        steer(ufo2, kaantya2, KEY_D, KEY_A, KEY_W, KEY_S);
+        steer(ufo2, kaantya2, Green);
 }

@@ -3,6 +3,7 @@
 
 #include <allegro.h>
 
+#include "match/controls.h"
 #include "match/hits.h"
 #include "match/movement.h"
 #include "match/ships.h"
@@ -34,9 +35,9 @@ template <typename Slot> int free_slot(const Slot *group, int slots)
     return -1;
 }
 
-void cloak(alus &ufo, int fire_key)
+void cloak(alus &ufo, int side)
 {
-    if (!key[fire_key] || ufo.CloakingTime <= 19)
+    if (!Held(side, C_MISSILE) || ufo.CloakingTime <= 19)
         return;
     if (ufo.SpecOn == 0) {
         ufo.kuva = Cloaking;
@@ -50,13 +51,13 @@ void cloak(alus &ufo, int fire_key)
 }
 
 // The cloaking ship's fire key works the cloak and never launches.
-void missile_key(alus &ufo, int fire_key, int &recharge, missile *group, int capacity)
+void missile_key(alus &ufo, int side, int &recharge, missile *group, int capacity)
 {
     if (ufo.Special == 1) {
-        cloak(ufo, fire_key);
+        cloak(ufo, side);
         return;
     }
-    if (!(recharge > 49 && group[0].ammuttu < capacity && key[fire_key]))
+    if (!(recharge > 49 && group[0].ammuttu < capacity && Held(side, C_MISSILE)))
         return;
     int i = free_slot(group, capacity);
     if (i < 0)
@@ -73,9 +74,9 @@ void missile_key(alus &ufo, int fire_key, int &recharge, missile *group, int cap
     recharge = 0;
 }
 
-void phaser_key(const alus &ufo, int fire_key, int &recharge, phasers *group, int dx, int dy)
+void phaser_key(const alus &ufo, int side, int &recharge, phasers *group, int dx, int dy)
 {
-    if (!(recharge > 24 && group[0].ammuttu < PHASERS_IN_USE && key[fire_key]))
+    if (!(recharge > 24 && group[0].ammuttu < PHASERS_IN_USE && Held(side, C_PHASER)))
         return;
     int i = free_slot(group, PHASERS_IN_USE);
     if (i < 0)
@@ -161,17 +162,17 @@ void Draw_everything()
 
 void Ampua()
 {
-    missile_key(ufo1, KEY_ENTER, laskuri, kaveri1, Missiles1);
+    missile_key(ufo1, Red, laskuri, kaveri1, Missiles1);
     if (Boot == 0)
-        missile_key(ufo2, KEY_TAB, laskuri2, kaveri2, Missiles2);
+        missile_key(ufo2, Green, laskuri2, kaveri2, Missiles2);
 }
 
 // Red's phaser leaves from further into the ship than Green's.
 void Laser()
 {
-    phaser_key(ufo1, KEY_L, laskuri3, laser1, 12, 12);
+    phaser_key(ufo1, Red, laskuri3, laser1, 12, 12);
     if (Boot == 0)
-        phaser_key(ufo2, KEY_Q, laskuri4, laser2, 8, 7);
+        phaser_key(ufo2, Green, laskuri4, laser2, 8, 7);
 }
 
 void Varma()

@@ -2,6 +2,7 @@
 // steering keys of both ships.
 #include "tests/fixture.h"
 
+#include "match/controls.h"
 #include "match/loop.h"
 #include "match/movement.h"
 #include "match/state.h"
@@ -109,6 +110,13 @@ TEST(Step, StepsOverTheEdgeComeBackOnTheOtherSide)
     }
 }
 
+// The steering step as a pass runs it: the controls are read first.
+static void read_and_steer()
+{
+    Read_controls();
+    Nappaimet();
+}
+
 class Steering : public GameTest {
 protected:
     void SetUp() override
@@ -153,7 +161,7 @@ TEST_F(Steering, EachKeyMovesOnlyItsOwnShip)
         start();
         kaantya = kaantya2 = 5;
         key[c.k] = 1;
-        Nappaimet();
+        read_and_steer();
         EXPECT_EQ(ufo1.suunta, c.suunta1) << "key " << c.k;
         EXPECT_EQ(ufo1.x, c.x1) << "key " << c.k;
         EXPECT_EQ(ufo1.y, c.y1) << "key " << c.k;
@@ -175,7 +183,7 @@ TEST_F(Steering, HeadingWrapsBothWays)
         ufo1.suunta = ufo2.suunta = c.start;
         kaantya = kaantya2 = 5;
         key[c.k] = 1;
-        Nappaimet();
+        read_and_steer();
         key[c.k] = 0;
         const alus &turned = (c.k == KEY_RIGHT || c.k == KEY_LEFT) ? ufo1 : ufo2;
         EXPECT_EQ(turned.suunta, c.want) << "key " << c.k;
@@ -220,7 +228,7 @@ TEST_F(Steering, BothTurnKeysCancelButCloseTheGate)
 {
     kaantya = kaantya2 = 9;
     key[KEY_RIGHT] = key[KEY_LEFT] = key[KEY_A] = key[KEY_D] = 1;
-    Nappaimet();
+    read_and_steer();
     EXPECT_EQ(ufo1.suunta, alas);
     EXPECT_EQ(ufo2.suunta, ylos);
     EXPECT_EQ(kaantya, 0);
@@ -231,7 +239,7 @@ TEST_F(Steering, TurnComesBeforeThrust)
 {
     kaantya = 5;
     key[KEY_RIGHT] = key[KEY_UP] = 1;
-    Nappaimet();
+    read_and_steer();
     EXPECT_EQ(ufo1.suunta, alas_2);
     EXPECT_EQ(ufo1.x, 599);
     EXPECT_EQ(ufo1.y, 102);
@@ -249,7 +257,7 @@ TEST_F(Steering, ThrustAndReverseTogether)
     for (const auto &c : cases) {
         place(ufo1, c.x, c.y, c.suunta);
         key[KEY_UP] = key[KEY_DOWN] = 1;
-        Nappaimet();
+        read_and_steer();
         EXPECT_EQ(ufo1.x, c.wx) << "from " << c.x;
         EXPECT_EQ(ufo1.y, c.wy) << "from " << c.x;
         EXPECT_EQ(ufo1.edel_x, c.edel_x) << "from " << c.x;
@@ -260,10 +268,10 @@ TEST_F(Steering, ThrustAndReverseTogether)
 TEST_F(Steering, StandingShipKeepsThePlaceBeforeItsLastMove)
 {
     key[KEY_W] = 1;
-    Nappaimet();
-    Nappaimet();
+    read_and_steer();
+    read_and_steer();
     key[KEY_W] = 0;
-    Nappaimet();
+    read_and_steer();
     EXPECT_EQ(ufo2.y, 396);
     EXPECT_EQ(ufo2.edel_y, 398);
     EXPECT_EQ(ufo2.edel_x, 100);
@@ -275,7 +283,7 @@ TEST_F(Steering, GreenKeysDoNothingInABotMatch)
     kaantya2 = 7;
     key[KEY_W] = key[KEY_A] = key[KEY_S] = key[KEY_D] = 1;
     key[KEY_UP] = 1;
-    Nappaimet();
+    read_and_steer();
     EXPECT_EQ(ufo2.x, 100);
     EXPECT_EQ(ufo2.y, 400);
     EXPECT_EQ(ufo2.edel_y, 400);
