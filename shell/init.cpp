@@ -5,6 +5,7 @@
 #include "arena/tiles.h"
 #include "sys/filecheck.h"
 #include "sys/pace.h"
+#include "shell/settings.h"
 #include "shell/startup.h"
 
 int buf_x = 800, buf_y = 600;
@@ -84,6 +85,7 @@ int Init()
             printf("%s\n", allegro_error);
         return 1;
     }
+    Settings_read();
     install_timer();
     install_mouse();
     install_keyboard();

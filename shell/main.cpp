@@ -4,6 +4,7 @@
 #include "sys/screen.h"
 #include "sys/pace.h"
 #include "shell/resources.h"
+#include "shell/settings.h"
 #include "shell/startup.h"
 
 #include <initializer_list>
@@ -29,8 +30,11 @@ static void release()
     map00 = map01 = map02 = map03 = nullptr;
 }
 
-int main()
+int main(int argc, char **argv)
 {
+    const int status = Settings_command_line(argc, argv);
+    if (status >= 0)
+        return status;
     if (Init() != 0)
         return 1;
     clear_keybuf();

@@ -1,0 +1,255 @@
+// settings.cpp -- the settings table, the command line and the settings file.
+#include "shell/settings.h"
+
+#include <allegro.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "shell/resources.h"
+
+char settings_file[4096] = "";
+
+namespace {
+
+// Where a value in force came from.
+enum Origin { FROM_DEFAULT, FROM_FILE, FROM_COMMAND_LINE };
+
+// One setting. `allowed` lists the accepted values, '|' between them, in any
+// case; null when `check` judges them instead.
+struct Entry {
+    const char *section;
+    const char *key;
+    const char *fallback;
+    const char *allowed;
+    bool (*check)(const char *value);
+    std::string value;
+    Origin origin;
+};
+
+Entry table[] = {
+    {"display", "mode", "auto", "auto|window|fullscreen", nullptr, "", FROM_DEFAULT},
+    // Empty: auto in full screen, 1 otherwise.
+    {"display", "scale", "", "auto|fit|1|2|3|4", nullptr, "", FROM_DEFAULT},
+};
+
+bool same(const char *a, const char *b) { return strcasecmp(a, b) == 0; }
+
+Entry *find(const char *section, const char *name)
+{
+    for (Entry &e : table)
+        if (same(e.section, section) && same(e.key, name))
+            return &e;
+    return nullptr;
+}
+
+bool known_section(const char *section)
+{
+    for (const Entry &e : table)
+        if (same(e.section, section))
+            return true;
+    return false;
+}
+
+bool allowed(const Entry &e, const char *value)
+{
+    if (e.check)
+        return e.check(value);
+    if (!e.allowed)
+        return true;
+    const char *p = e.allowed;
+    const size_t n = strlen(value);
+    while (*p) {
+        const char *bar = strchr(p, '|');
+        const size_t len = bar ? size_t(bar - p) : strlen(p);
+        if (len == n && strncasecmp(p, value, n) == 0)
+            return true;
+        p += len + (bar ? 1 : 0);
+    }
+    return false;
+}
+
+// The value as written, less the blanks around it.
+std::string trimmed(const char *s)
+{
+    std::string v(s ? s : "");
+    const size_t a = v.find_first_not_of(" \t\r");
+    const size_t b = v.find_last_not_of(" \t\r");
+    return a == std::string::npos ? std::string() : v.substr(a, b - a + 1);
+}
+
+void default_path()
+{
+    const char *xdg = getenv("XDG_CONFIG_HOME");
+    const char *home = getenv("HOME");
+    if (xdg && *xdg)
+        snprintf(settings_file, sizeof settings_file, "%s/vennaroikka/settings.cfg", xdg);
+    else if (home && *home)
+        snprintf(settings_file, sizeof settings_file, "%s/.config/vennaroikka/settings.cfg", home);
+    else
+        settings_file[0] = 0;
+}
+
+void usage(FILE *out)
+{
+    fprintf(out,
+            "Usage: vennaroikka [OPTION]...\n"
+            "A duel of two ships on one keyboard.\n"
+            "\n"
+            "  --window            play in a window\n"
+            "  --fullscreen        play on the whole screen\n"
+            "  --scale auto|fit|1|2|3|4\n"
+            "                      how much the picture is enlarged\n"
+            "  --config FILE       read the settings from FILE\n"
+            "  --help              show this help and exit\n"
+            "  --version           show the version and exit\n"
+            "\n"
+            "Settings: $XDG_CONFIG_HOME/vennaroikka/settings.cfg (or ~/.config/...).\n");
+}
+
+int bad_option(const char *what)
+{
+    fprintf(stderr, "vennaroikka: %s\nTry 'vennaroikka --help' for more information.\n", what);
+    return 2;
+}
+
+bool set_from_command_line(const char *section, const char *key, const char *value)
+{
+    Entry *e = find(section, key);
+    if (!e || !allowed(*e, value))
+        return false;
+    e->value = value;
+    e->origin = FROM_COMMAND_LINE;
+    return true;
+}
+
+// A settings file is text: no NUL bytes and no other control bytes but tabs
+// and line ends.
+bool looks_like_text(const char *path)
+{
+    FILE *f = fopen(path, "rb");
+    if (!f)
+        return false;
+    int c;
+    bool text = true;
+    while ((c = getc(f)) != EOF)
+        if (c < 32 && c != '\t' && c != '\n' && c != '\r') {
+            text = false;
+            break;
+        }
+    fclose(f);
+    return text;
+}
+
+void warn(const char *section, const char *key, const char *value, const char *what)
+{
+    fprintf(stderr, "vennaroikka: %s: [%s] %s = %s: %s\n", settings_file, section, key, value, what);
+}
+
+void read_section(const char *section)
+{
+    const char **keys = nullptr;
+    const int n = list_config_entries(section, &keys);
+    for (int i = 0; i < n; i++) {
+        const std::string value = trimmed(get_config_string(section, keys[i], ""));
+        Entry *e = find(section, keys[i]);
+        if (!e) {
+            warn(section, keys[i], value.c_str(), "no such setting, ignored");
+            continue;
+        }
+        if (e->origin == FROM_COMMAND_LINE)
+            continue;
+        if (!allowed(*e, value.c_str())) {
+            const std::string why = std::string("not one of ") + (e->allowed ? e->allowed : "the names it takes") +
+                                    ", using " + (e->fallback[0] ? e->fallback : "the default");
+            warn(section, keys[i], value.c_str(), why.c_str());
+            continue;
+        }
+        e->value = value;
+        e->origin = FROM_FILE;
+    }
+    free_config_entries(&keys);
+}
+
+} // namespace
+
+int Settings_command_line(int argc, char **argv)
+{
+    for (int i = 1; i < argc; i++) {
+        const std::string a = argv[i];
+        auto next = [&]() -> const char * { return i + 1 < argc ? argv[++i] : nullptr; };
+        if (a == "--help") {
+            usage(stdout);
+            return 0;
+        }
+        if (a == "--version") {
+            printf("vennaroikka %s\n", versio);
+            return 0;
+        }
+        if (a == "--window" || a == "--fullscreen") {
+            set_from_command_line("display", "mode", a.c_str() + 2);
+        } else if (a == "--scale") {
+            const char *v = next();
+            if (!v)
+                return bad_option("option '--scale' needs a value");
+            if (!set_from_command_line("display", "scale", v))
+                return bad_option(("bad value for '--scale': '" + std::string(v) + "'").c_str());
+        } else if (a == "--config") {
+            const char *v = next();
+            if (!v || !*v)
+                return bad_option("option '--config' needs a file");
+            snprintf(settings_file, sizeof settings_file, "%s", v);
+        } else {
+            return bad_option(("unknown option '" + a + "'").c_str());
+        }
+    }
+    return -1;
+}
+
+void Settings_read()
+{
+    if (!settings_file[0])
+        default_path();
+    struct stat st;
+    if (!settings_file[0] || stat(settings_file, &st) != 0)
+        return; // no file: the defaults
+    if (!S_ISREG(st.st_mode) || access(settings_file, R_OK) != 0 || !looks_like_text(settings_file)) {
+        fprintf(stderr, "vennaroikka: %s: cannot be read as a settings file, using the defaults\n", settings_file);
+        return;
+    }
+    // The library keeps one config of its own (allegro.cfg): ours is read
+    // beside it and put away again.
+    push_config_state();
+    set_config_file(settings_file);
+    const char **sections = nullptr;
+    const int n = list_config_sections(&sections);
+    for (int i = 0; i < n; i++) {
+        std::string name = sections[i];
+        if (name.size() >= 2 && name.front() == '[' && name.back() == ']')
+            name = name.substr(1, name.size() - 2);
+        if (!known_section(name.c_str())) {
+            fprintf(stderr, "vennaroikka: %s: [%s]: no such section, ignored\n", settings_file, name.c_str());
+            continue;
+        }
+        read_section(name.c_str());
+    }
+    free_config_entries(&sections);
+    const char **loose = nullptr;
+    const int m = list_config_entries(nullptr, &loose);
+    for (int i = 0; i < m; i++)
+        fprintf(stderr, "vennaroikka: %s: %s: a setting outside any section, ignored\n", settings_file, loose[i]);
+    free_config_entries(&loose);
+    pop_config_state();
+}
+
+const char *Setting(const char *section, const char *name)
+{
+    Entry *e = find(section, name);
+    if (!e)
+        return nullptr;
+    return e->origin == FROM_DEFAULT ? e->fallback : e->value.c_str();
+}

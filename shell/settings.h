@@ -1,0 +1,23 @@
+// settings.h -- what the players choose beyond the game as it is made: the
+// command line and the settings file. With neither, every value is the
+// game's own and the game plays as it always has.
+#pragma once
+
+// The file read: --config FILE, else $XDG_CONFIG_HOME/vennaroikka/settings.cfg,
+// else ~/.config/vennaroikka/settings.cfg.
+extern char settings_file[4096];
+
+// Reads the command line. -1 when the game goes on; otherwise the status to
+// exit with at once: 0 after --help or --version, 2 after a bad option (one
+// line on stderr). Called by main before anything opens.
+int Settings_command_line(int argc, char **argv);
+
+// Reads the settings file, warning on stderr of anything it cannot use. A
+// value given on the command line wins. Needs the library (its config reader):
+// called by Init after the library is up, before the screen opens.
+void Settings_read();
+
+// The value in force, as text: the command line's, else the file's, else the
+// default. Null for a setting the game does not have. Values are checked when
+// read: a bad one has already been warned of and replaced by the default.
+const char *Setting(const char *section, const char *name);
