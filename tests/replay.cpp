@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "match/controls.h"
 #include "match/loop.h"
 #include "match/setup.h"
 #include "match/state.h"
@@ -115,12 +116,29 @@ extern "C" int __wrap_rand()
 
 long Replay_draws() { return draws; }
 
+// The recording's controls of this pass, put into the game's table of held
+// controls in place of the keys.
+Controls replay_held = 0;
+void hold_recorded()
+{
+    for (int side = 0; side < 2; side++)
+        for (int c = 0; c < CONTROL_COUNT; c++)
+            controls_held[side][c] = (replay_held >> (side * CONTROL_COUNT + c)) & 1;
+}
+static_assert(RED_LEFT + int(C_PHASER) == RED_PHASER && int(GREEN_LEFT) == int(CONTROL_COUNT) &&
+                  int(REPLAY_CONTROLS) == 2 * int(CONTROL_COUNT),
+              "a recording's columns are the game's controls, Red's then Green's");
+
 void replay_apply_controls(Controls c)
 {
-    static const int keys[REPLAY_CONTROLS] = {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN, KEY_ENTER, KEY_L,
-                                              KEY_A,    KEY_D,     KEY_W,  KEY_S,    KEY_TAB,   KEY_Q};
-    for (int i = 0; i < REPLAY_CONTROLS; i++)
-        key[keys[i]] = (c >> i) & 1;
+    replay_held = c;
+    controls_hook = hold_recorded;
+}
+
+void replay_release_controls()
+{
+    replay_held = 0;
+    controls_hook = nullptr;
 }
 
 Recording ReadRecording(const std::string &path, std::string &error)
@@ -203,6 +221,7 @@ bool WriteRecording(const std::string &path, const Recording &r, const std::stri
 void Replay_start(const Recording &r)
 {
     ResetGame();
+    replay_release_controls();
     red_alus = r.red_alus;
     green_alus = r.green_alus;
     red_voc = r.red_voc;
@@ -238,7 +257,7 @@ std::vector<TraceLine> Play(const Recording &r)
         if (over)
             break;
     }
-    replay_apply_controls(0);
+    replay_release_controls();
     return trace;
 }
 

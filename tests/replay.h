@@ -27,8 +27,10 @@ Recording ReadRecording(const std::string &path, std::string &error);
 // Writes it in the same text, run-length encoded; false when it cannot.
 bool WriteRecording(const std::string &path, const Recording &r, const std::string &about);
 
-// Holds the controls of one pass down on the keyboard the game reads.
+// Holds the controls of one pass: the game's reading of the controls in the
+// next pass finds them in place of the keys.
 void replay_apply_controls(Controls c);
+void replay_release_controls(); // back to the keys
 
 // A match set up by the game's own setup from the recording's choices, run
 // from the state of a fresh program start (rand() unseeded) out of the data

@@ -29,6 +29,7 @@ protected:
     }
     void TearDown() override
     {
+        replay_release_controls();
         GameTest::TearDown();
         EXPECT_EQ(chdir(home), 0);
     }

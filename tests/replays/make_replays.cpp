@@ -196,12 +196,13 @@ bool make(const Match &m, const std::string &folder)
         bool going = Replay_pass(r, c);
         touching += abs(ufo1.x - ufo2.x) <= ufo2.leveys + 2 && abs(ufo1.y - ufo2.y) <= ufo2.korkeus + 2;
         if (!going) {
-            replay_apply_controls(0);
+            replay_release_controls();
             printf("%s: %ld passes, wins %d-%d, %ld rand() draws, %d passes touching\n", m.name, pass, ufo1.voitot,
                    ufo2.voitot, Replay_draws(), touching);
             return WriteRecording(folder + "/" + m.name + ".replay", r, m.about);
         }
     }
+    replay_release_controls();
     printf("%s: no end within 20000 passes (wins %d-%d, at %d,%d and %d,%d)\n", m.name, ufo1.voitot, ufo2.voitot,
            ufo1.x, ufo1.y, ufo2.x, ufo2.y);
     return false;
