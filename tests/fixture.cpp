@@ -12,6 +12,7 @@
 #include "match/clock.h"
 #include "match/hits.h"
 #include "match/movement.h"
+#include "match/setup.h"
 #include "match/state.h"
 #include "match/weapons.h"
 #include "shell/dialogs.h"
@@ -236,3 +237,37 @@ FILE *TextStream(const std::string &text)
     rewind(f);
     return f;
 }
+
+// No map stream is open after ResetGame, so the setup's map load leaves an
+// arena without walls.
+void StartTwoPlayer(int red_ship, int green_ship)
+{
+    red_alus = red_ship;
+    green_alus = green_ship;
+    NewGame_setup();
+}
+
+void StartBot(int red_ship)
+{
+    red_alus = red_ship;
+    BotGame_setup();
+}
+
+void Place(alus &ufo, int x, int y, int suunta)
+{
+    ufo.edel_x = ufo.x = x;
+    ufo.edel_y = ufo.y = y;
+    ufo.suunta = suunta;
+}
+
+void Wall(int row, int col) { palikka[row][col] = 1; }
+
+int Count(SAMPLE *spl)
+{
+    int n = 0;
+    for (const SoundCall &s : sounds)
+        n += s.spl == spl;
+    return n;
+}
+
+SAMPLE *Effect(int object) { return Smp(sound01, object); }

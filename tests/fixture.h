@@ -1,11 +1,15 @@
-// fixture.h -- a headless library, small stand-in resources and a log of
-// every sound and pause, for tests that drive the game pass by pass.
+// fixture.h -- a headless library, small stand-in resources, a log of every
+// sound and pause, and matches started by the game's own setup, for tests
+// that drive the game pass by pass.
 #pragma once
 #include <allegro.h>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
+
+#include "match/state.h"
 
 struct SoundCall {
     SAMPLE *spl;
@@ -45,3 +49,34 @@ protected:
 
 // Opens a temporary stream holding text, for LoadMap and the map choice.
 FILE *TextStream(const std::string &text);
+
+// A two-player match as NewGame_setup leaves it with these ships stored as
+// the selections (voices as stored, Mad unless set), on an arena without
+// walls: Red at (770 - size, 30) heading down, Green at (30, 570 - size)
+// heading up.
+void StartTwoPlayer(int red_ship = 0, int green_ship = 1);
+
+// A bot match as BotGame_setup leaves it: Red on red_ship at (740, 70)
+// heading down, the bot Blue_Ufo at (50, 500) heading up, no walls.
+void StartBot(int red_ship = 0);
+
+// Puts a ship somewhere, with no step behind it.
+void Place(alus &ufo, int x, int y, int suunta);
+
+// A shot already in flight.
+template <typename Slot> void Flying(Slot &shot, int x, int y, int suunta, int aika = 0)
+{
+    shot.x = x;
+    shot.y = y;
+    shot.suunta = suunta;
+    shot.viuh = 1;
+    shot.aika = aika;
+}
+
+// A wall tile, without drawing it.
+void Wall(int row, int col);
+
+// The sounds of one sample in the log.
+int Count(SAMPLE *spl);
+// sound01.dat's object, as the log holds it.
+SAMPLE *Effect(int object);

@@ -12,7 +12,6 @@
 #include "match/movement.h"
 #include "match/state.h"
 #include "shell/options.h"
-#include "tests/bot_match.h"
 
 namespace {
 
@@ -46,9 +45,8 @@ protected:
     void SetUp() override
     {
         GameTest::SetUp();
-        StartBotMatch();
+        StartBot();
     }
-    void Wall(int row, int col) { palikka[row][col] = 1; }
 };
 
 TEST_F(Bot, FirstMatchGoesStraightUpThenFollowsItsTimer)
@@ -103,7 +101,7 @@ TEST_F(Bot, TimerAndModeGoOnIntoTheNextBotMatch)
     EXPECT_EQ(BootMoveTime, 15);
     EXPECT_EQ(BootLiikkumis, mode);
 
-    StartBotMatch();
+    StartBot();
     const int period = mode == 0 ? 30 : 40;
     for (int pass = 1; pass < period - 15; pass++) {
         ASSERT_TRUE(BotGame_pass());

@@ -1,13 +1,15 @@
 // Shots hitting ships, rounds and the match, the explosion and ship-to-ship
 // collision.
-#include "tests/combat_setup.h"
+#include "tests/fixture.h"
 
 #include <cstdlib>
 
+#include "arena/tiles.h"
 #include "match/hits.h"
 #include "match/loop.h"
 #include "match/weapons.h"
 #include "shell/options.h"
+#include "shell/resources.h"
 
 namespace {
 

@@ -14,7 +14,6 @@
 #include "shell/options.h"
 #include "sys/pace.h"
 #include "shell/resources.h"
-#include "tests/bot_match.h"
 
 namespace {
 
@@ -307,7 +306,7 @@ TEST_F(Overlays, HoldingF5ThreePassesFlipsEveryPass)
 
 TEST_F(Overlays, BotMatchDrawsNoInfoBoxNorClock)
 {
-    StartBotMatch();
+    StartBot();
     blit(arena, The_map, 0, 0, 0, 0, 800, 600);
     info_box = kello = tiedot = 1;
     key[KEY_F3] = key[KEY_F4] = 1;

@@ -1,13 +1,15 @@
 // Shots and ships against wall tiles, each case through both the quick search
 // and the plain tile-by-tile one.
-#include "tests/combat_setup.h"
+#include "tests/fixture.h"
 
 #include <cstdlib>
 #include <string>
 
+#include "arena/tiles.h"
 #include "arena/walls.h"
 #include "match/loop.h"
 #include "match/weapons.h"
+#include "shell/resources.h"
 
 namespace {
 

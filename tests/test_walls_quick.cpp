@@ -1,17 +1,19 @@
 // The quick wall search and background copy against the plain ones: the same
 // scripted matches on walled arenas, played once each way, must agree in state
 // and back buffer after every pass.
-#include "tests/combat_setup.h"
+#include "tests/fixture.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
+#include "arena/tiles.h"
 #include "arena/walls.h"
 #include "match/hits.h"
 #include "match/loop.h"
 #include "match/weapons.h"
 #include "shell/options.h"
+#include "shell/resources.h"
 
 namespace {
 

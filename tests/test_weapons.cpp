@@ -1,11 +1,13 @@
 // Firing, flight and expiry of missiles and phasers, and the cloak, through
 // real passes of the frame loop.
-#include "tests/combat_setup.h"
+#include "tests/fixture.h"
 
 #include <algorithm>
 
+#include "arena/tiles.h"
 #include "match/loop.h"
 #include "match/weapons.h"
+#include "shell/resources.h"
 
 namespace {
 
