@@ -1,10 +1,12 @@
 // startup_files.h -- small game files written byte by byte for the start-up
-// tests (datafiles, BMPs, map files), a temporary data folder, and a way to
-// run start-up in a child process that may shut the library down or crash.
+// tests (datafiles, BMPs, map files), and a way to run start-up in a child
+// process that may shut the library down or crash.
 #pragma once
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "tests/files.h"
 
 namespace startup_files {
 
@@ -43,16 +45,6 @@ std::string Rle8File(int w, int h, const std::string &stream);
 extern const std::vector<std::string> kFiles;
 // The message each file's failure prints, in the same order.
 extern const std::vector<std::string> kMessages;
-
-// A fresh folder of its own, removed with the object.
-struct TempDir {
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir &) = delete;
-    TempDir &operator=(const TempDir &) = delete;
-    std::string path;
-    std::string operator/(const std::string &name) const { return path + "/" + name; }
-};
 
 void WriteFile(const std::string &path, const std::string &bytes);
 std::string ReadFile(const std::string &path);

@@ -12,12 +12,9 @@
 #include "match/movement.h"
 #include "match/state.h"
 #include "shell/options.h"
+#include "tests/steps.h"
 
 namespace {
-
-// Forward step of each heading at the ships' speed 2.
-const int step_dx[16] = {0, 1, 2, 2, 2, 2, 2, 1, 0, -1, -2, -2, -2, -2, -2, -1};
-const int step_dy[16] = {-2, -2, -2, -1, 0, 1, 2, 2, 2, 2, 2, 1, 0, -1, -2, -2};
 
 // The first values the sequence gives after srand(seed); leaves the sequence
 // seeded again, so the game draws the same values.
@@ -75,8 +72,8 @@ TEST_F(Bot, FirstMatchGoesStraightUpThenFollowsItsTimer)
             draw++;
         }
         ASSERT_EQ(ufo2.suunta, heading) << "pass " << pass;
-        x = Wrapped(x + step_dx[heading], 800);
-        y = Wrapped(y + step_dy[heading], 600);
+        x = Wrapped(x + step_table[heading].dx2, 800);
+        y = Wrapped(y + step_table[heading].dy2, 600);
         ASSERT_EQ(ufo2.x, x) << "pass " << pass;
         ASSERT_EQ(ufo2.y, y) << "pass " << pass;
     }

@@ -11,18 +11,11 @@
 #include "shell/dialogs.h"
 #include "sys/pace.h"
 #include "shell/resources.h"
+#include "tests/pixels.h"
 
 namespace {
 
 class Loop : public GameTest {};
-
-bool same_bitmaps(BITMAP *a, BITMAP *b)
-{
-    for (int y = 0; y < a->h; y++)
-        if (memcmp(a->line[y], b->line[y], a->w) != 0)
-            return false;
-    return true;
-}
 
 // Does bmp show text in colour c at (x, y) as the library itself would draw it?
 bool shows_text(BITMAP *bmp, const std::string &text, int x, int y, int c)
@@ -71,7 +64,7 @@ TEST_F(Loop, PassShowsBackgroundOnScreen)
 {
     clear_to_color(The_map, 33);
     EXPECT_TRUE(NewGame_pass());
-    EXPECT_TRUE(same_bitmaps(buf, screen));
+    EXPECT_TRUE(SamePixels(screen, buf));
     EXPECT_EQ(getpixel(screen, 799, 599), 33);
 }
 
@@ -148,7 +141,7 @@ TEST_F(Loop, ResultScreenShowsNamesAndWinsUntilSpace)
     WhoWinner();
     EXPECT_EQ(waits, 2);
     EXPECT_TRUE(buffer_emptied);
-    EXPECT_TRUE(same_bitmaps(matsi, screen));
+    EXPECT_TRUE(SamePixels(screen, matsi));
     EXPECT_EQ(getpixel(matsi, 0, 0), 0);
     EXPECT_EQ(getpixel(matsi, 200, 100), FakeColour(data, PIC_RESULT));
     EXPECT_EQ(getpixel(matsi, 599, 499), FakeColour(data, PIC_RESULT));

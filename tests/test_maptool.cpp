@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -21,6 +20,7 @@
 #include "match/state.h"
 #include "shell/resources.h"
 #include "tests/fixture.h"
+#include "tests/files.h"
 
 namespace {
 
@@ -66,19 +66,9 @@ std::vector<std::string> Lines(const std::string &text)
 }
 
 // A folder of its own for the maps and pictures of this run, removed at the end.
-struct ScratchFolder {
-    std::string path;
-    ScratchFolder()
-    {
-        char name[] = "/tmp/vennaroikka-maptool-XXXXXX";
-        path = mkdtemp(name);
-    }
-    ~ScratchFolder() { std::filesystem::remove_all(path); }
-};
-
 std::string Scratch()
 {
-    static ScratchFolder folder;
+    static TempDir folder;
     return folder.path;
 }
 

@@ -3,7 +3,6 @@
 // action leaves open and at their start.
 #include "tests/fixture.h"
 
-#include <dirent.h>
 #include <unistd.h>
 
 #include <climits>
@@ -16,6 +15,7 @@
 #include "sys/dialog.h"
 #include "shell/menu.h"
 #include "shell/resources.h"
+#include "tests/files.h"
 
 namespace {
 
@@ -34,9 +34,7 @@ protected:
     void SetUp() override
     {
         GameTest::SetUp();
-        char tmpl[] = "/tmp/vennaroikka-menu-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        folder = tmpl;
+        folder = scratch.path;
         ASSERT_NE(getcwd(home, sizeof home), nullptr);
         for (int m = 0; m < 4; m++) {
             FILE *f = fopen((folder + "/" + map_names[m]).c_str(), "w");
@@ -72,9 +70,6 @@ protected:
         mouse_x = mouse_y = mouse_b = 0;
         GameTest::TearDown(); // closes the map streams
         EXPECT_EQ(chdir(home), 0);
-        for (const char *name : map_names)
-            unlink((folder + "/" + name).c_str());
-        rmdir(folder.c_str());
     }
 
     static void point(int x, int y, int buttons = 0)
@@ -104,6 +99,7 @@ protected:
 
     static std::vector<DIALOG *> opened;
     static std::function<void()> during_dialog;
+    TempDir scratch;
     std::string folder;
     char home[PATH_MAX];
     void *real_sheet = nullptr;
@@ -270,29 +266,10 @@ TEST_F(Menu, CreditsUntilSpace)
     EXPECT_EQ(getpixel(screen, 0, 0), 7);
 }
 
-// Open files of the process, and which map file each map stream reads.
-int open_files()
-{
-    int n = 0;
-    DIR *d = opendir("/proc/self/fd");
-    while (readdir(d))
-        n++;
-    closedir(d);
-    return n;
-}
-
-std::string file_of(FILE *f)
-{
-    char target[PATH_MAX] = {};
-    std::string link = "/proc/self/fd/" + std::to_string(fileno(f));
-    ssize_t n = readlink(link.c_str(), target, sizeof target - 1);
-    return n > 0 ? std::string(target, n) : std::string();
-}
-
 TEST_F(Menu, EveryActionLeavesFourMapStreamsAtTheirStart)
 {
     VialaKerranPojat();
-    const int baseline = open_files();
+    const int baseline = int(OpenFiles().size());
     // Each step: a menu button, 'r' to read a little from every stream, or
     // 'c' to choose the next map in the options as a player would.
     const std::vector<std::string> sequences = {
@@ -318,9 +295,9 @@ TEST_F(Menu, EveryActionLeavesFourMapStreamsAtTheirStart)
             for (int m = 0; m < 4; m++) {
                 ASSERT_NE(streams[m], nullptr) << seq << " " << map_names[m];
                 EXPECT_EQ(ftell(streams[m]), 0) << seq << " " << map_names[m];
-                EXPECT_EQ(file_of(streams[m]), folder + "/" + map_names[m]) << seq;
+                EXPECT_EQ(FileOf(streams[m]), folder + "/" + map_names[m]) << seq;
             }
-            EXPECT_EQ(open_files(), baseline) << "sequence " << seq << ": four map files and no more";
+            EXPECT_EQ(int(OpenFiles().size()), baseline) << "sequence " << seq << ": four map files and no more";
         }
     }
 }

@@ -16,6 +16,7 @@
 #include "shell/dialogs.h"
 #include "shell/menu.h"
 #include "shell/resources.h"
+#include "tests/files.h"
 
 namespace {
 
@@ -25,10 +26,7 @@ protected:
     {
         GameTest::SetUp();
         ASSERT_NE(getcwd(home, sizeof home), nullptr);
-        char pattern[] = "/tmp/vennaroikka-mapsXXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir = pattern;
-        ASSERT_EQ(chdir(dir.c_str()), 0);
+        ASSERT_EQ(chdir(dir.path.c_str()), 0);
         for (const char *name : {"Cave.map", "Empty.map", "Nice.map", "Metal.map"}) {
             FILE *f = fopen(name, "w");
             fputs(std::string(4800, '1').c_str(), f); // walls everywhere
@@ -40,8 +38,6 @@ protected:
     {
         GameTest::TearDown();
         EXPECT_EQ(chdir(home), 0);
-        std::string cmd = "rm -rf " + dir;
-        EXPECT_EQ(system(cmd.c_str()), 0);
     }
     static int walls()
     {
@@ -52,7 +48,7 @@ protected:
         return n;
     }
     char home[PATH_MAX];
-    std::string dir;
+    TempDir dir;
 };
 
 TEST_F(MissingMaps, RemovedOrFolderGivesAnArenaWithoutWalls)

@@ -7,33 +7,10 @@
 #include "match/movement.h"
 #include "match/state.h"
 #include "shell/resources.h"
+#include "tests/steps.h"
+#include "tests/pixels.h"
 
 namespace {
-
-// Forward steps of each heading at the three speeds the game uses:
-// ships 2, missiles 3, phasers 4.
-struct StepRow {
-    int code;
-    int dx2, dy2, dx3, dy3, dx4, dy4;
-};
-const StepRow step_table[] = {
-    {ylos, 0, -2, 0, -3, 0, -4},
-    {ylos_2, 1, -2, 1, -3, 2, -4},
-    {ylaoikea, 2, -2, 3, -3, 4, -4},
-    {ylaoi_2, 2, -1, 3, -1, 4, -2},
-    {oikea, 2, 0, 3, 0, 4, 0},
-    {oikea_2, 2, 1, 3, 1, 4, 2},
-    {alaoikea, 2, 2, 3, 3, 4, 4},
-    {alaoi_2, 1, 2, 1, 3, 2, 4},
-    {alas, 0, 2, 0, 3, 0, 4},
-    {alas_2, -1, 2, -1, 3, -2, 4},
-    {alavasen, -2, 2, -3, 3, -4, 4},
-    {alavas_2, -2, 1, -3, 1, -4, 2},
-    {vasen, -2, 0, -3, 0, -4, 0},
-    {vasen_2, -2, -1, -3, -1, -4, -2},
-    {ylavasen, -2, -2, -3, -3, -4, -4},
-    {ylavas_2, -1, -2, -1, -3, -2, -4},
-};
 
 TEST(Step, EveryHeadingAtEverySpeedForwardAndBackward)
 {
@@ -302,10 +279,7 @@ TEST_F(Steering, PassShowsTheShipWhereThePreviousPassLeftIt)
         BITMAP *want = create_bitmap(800, 600);
         clear_to_color(want, 0);
         rotate_sprite(want, ufo1.kuva, 600, y, ftofix(alas * 16 - 1));
-        bool same = true;
-        for (int j = 80; j < 140; j++)
-            for (int i = 590; i < 640; i++)
-                same = same && getpixel(screen, i, j) == getpixel(want, i, j);
+        ::testing::AssertionResult same = SamePixels(screen, want, 590, 80, 640, 140);
         destroy_bitmap(want);
         return same;
     };

@@ -14,6 +14,7 @@
 #include "shell/options.h"
 #include "sys/pace.h"
 #include "shell/resources.h"
+#include "tests/pixels.h"
 
 namespace {
 
@@ -34,22 +35,9 @@ struct Line {
     blit(base, want, 0, 0, 0, 0, 800, 600);
     for (const Line &l : lines)
         textout_ex(want, font, l.text.c_str(), l.x, l.y, l.colour, -1);
-    int differ = 0, fx = -1, fy = -1, got = 0, expected = 0;
-    for (int y = y0; y < y1; y++)
-        for (int x = x0; x < x1; x++)
-            if (getpixel(buf, x, y) != getpixel(want, x, y)) {
-                if (differ++ == 0) {
-                    fx = x;
-                    fy = y;
-                    got = getpixel(buf, x, y);
-                    expected = getpixel(want, x, y);
-                }
-            }
+    ::testing::AssertionResult same = SamePixels(buf, want, x0, y0, x1, y1);
     destroy_bitmap(want);
-    if (differ == 0)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << differ << " pixels differ, the first at (" << fx << ", " << fy
-                                         << "): colour " << got << ", expected " << expected;
+    return same;
 }
 
 class Overlays : public GameTest {

@@ -3,12 +3,12 @@
 // through ftofix: itofix shifts, which is undefined for -1).
 #include "tests/fixture.h"
 
-#include <cstring>
 
 #include "match/movement.h"
 #include "match/ships.h"
 #include "match/state.h"
 #include "shell/resources.h"
+#include "tests/pixels.h"
 
 namespace {
 
@@ -42,13 +42,6 @@ protected:
         rectfill(b, 2, 0, 4, size - 1, colour + 1);
         return b;
     }
-    static bool same(BITMAP *a, BITMAP *b)
-    {
-        for (int y = 0; y < a->h; y++)
-            if (memcmp(a->line[y], b->line[y], a->w) != 0)
-                return false;
-        return true;
-    }
     BITMAP *red_pic = nullptr, *green_pic = nullptr, *want = nullptr;
 };
 
@@ -69,7 +62,7 @@ TEST_F(Ships, EachHeadingIsDrawnAtSixteenTimesItsCodeLessOne)
         EXPECT_EQ(ufo2.angle, angles[(code + 5) % 16]);
         rotate_sprite(want, red_pic, 100, 200, ftofix(angles[code]));
         rotate_sprite(want, green_pic, 500, 300, ftofix(angles[(code + 5) % 16]));
-        EXPECT_TRUE(same(buf, want)) << "code " << code;
+        EXPECT_TRUE(SamePixels(buf, want)) << "code " << code;
     }
 }
 
@@ -81,11 +74,11 @@ TEST_F(Ships, HeadingUpLeansOneUnitAnticlockwise)
     Draw_ships();
     rotate_sprite(want, red_pic, 100, 100, ftofix(0));
     rotate_sprite(want, green_pic, 300, 300, ftofix(-1));
-    EXPECT_FALSE(same(buf, want)); // not upright
+    EXPECT_FALSE(SamePixels(buf, want)); // not upright
     clear_to_color(want, 3);
     rotate_sprite(want, red_pic, 100, 100, ftofix(-1));
     rotate_sprite(want, green_pic, 300, 300, ftofix(-1));
-    EXPECT_TRUE(same(buf, want));
+    EXPECT_TRUE(SamePixels(buf, want));
 }
 
 TEST_F(Ships, GreenIsDrawnOverRed)
@@ -97,7 +90,7 @@ TEST_F(Ships, GreenIsDrawnOverRed)
     Draw_ships();
     rotate_sprite(want, red_pic, 200, 200, ftofix(63));
     rotate_sprite(want, green_pic, 240, 200, ftofix(63));
-    EXPECT_TRUE(same(buf, want));
+    EXPECT_TRUE(SamePixels(buf, want));
     // Inside both bodies the colour is Green's.
     EXPECT_EQ(getpixel(buf, 260, 260), 92);
     EXPECT_EQ(getpixel(buf, 220, 260), 192);
@@ -113,7 +106,7 @@ TEST_F(Ships, CloakedShipLeavesTheArenaShowing)
     Draw_ships();
     rotate_sprite(want, Cloaking, 100, 100, ftofix(111));
     rotate_sprite(want, green_pic, 700, 500, ftofix(-1));
-    EXPECT_TRUE(same(buf, want));
+    EXPECT_TRUE(SamePixels(buf, want));
     for (int y = 90; y < 140; y++)
         for (int x = 90; x < 140; x++)
             ASSERT_EQ(getpixel(buf, x, y), 3) << x << "," << y;
@@ -137,7 +130,7 @@ TEST_F(Ships, ShipOverAnEdgeIsClipped)
     rotate_sprite(wide, green_pic, 790 + 100, -20 + 100, ftofix(127));
     blit(wide, want, 100, 100, 0, 0, 800, 600);
     destroy_bitmap(wide);
-    EXPECT_TRUE(same(buf, want));
+    EXPECT_TRUE(SamePixels(buf, want));
     auto untouched = [](int x0, int y0, int x1, int y1) {
         for (int y = y0; y <= y1; y++)
             for (int x = x0; x <= x1; x++)

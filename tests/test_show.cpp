@@ -1,22 +1,16 @@
 // Frames sent to the screen row by row show exactly what a whole copy would.
 #include "tests/fixture.h"
 
-#include <cstring>
 
 #include "sys/screen.h"
 #include "shell/resources.h"
+#include "tests/pixels.h"
 
 namespace {
 
 class ShowFrames : public GameTest {};
 
-bool screen_shows(BITMAP *frame)
-{
-    for (int y = 0; y < frame->h; y++)
-        if (memcmp(frame->line[y], screen->line[y], frame->w) != 0)
-            return false;
-    return true;
-}
+::testing::AssertionResult screen_shows(BITMAP *frame) { return SamePixels(screen, frame); }
 
 TEST_F(ShowFrames, ScreenAlwaysShowsTheWholeFrame)
 {

@@ -4,7 +4,6 @@
 // matches. VENNAROIKKA_SOAK_PASSES sets the length (a million for the long run).
 #include "tests/fixture.h"
 
-#include <dirent.h>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -25,6 +24,7 @@
 #include "shell/menu.h"
 #include "shell/options.h"
 #include "shell/resources.h"
+#include "tests/files.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -38,18 +38,8 @@ namespace {
 int open_map_streams()
 {
     int n = 0;
-    DIR *d = opendir("/proc/self/fd");
-    while (dirent *e = readdir(d)) {
-        char link[PATH_MAX];
-        std::string path = std::string("/proc/self/fd/") + e->d_name;
-        ssize_t len = readlink(path.c_str(), link, sizeof link - 1);
-        if (len > 4) {
-            link[len] = 0;
-            if (std::string(link).size() > 4 && std::string(link).substr(len - 4) == ".map")
-                n++;
-        }
-    }
-    closedir(d);
+    for (const std::string &f : OpenFiles())
+        n += f.size() > 4 && f.compare(f.size() - 4, 4, ".map") == 0;
     return n;
 }
 

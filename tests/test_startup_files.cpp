@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -164,25 +163,6 @@ const std::vector<std::string> kMessages = {
     "Error reading Nice.map\n",
     "Error reading Metal.map\n",
 };
-
-// In memory where the system has it: the damage tests write thousands of files.
-TempDir::TempDir()
-{
-    for (const char *base : {"/dev/shm", "/tmp"}) {
-        std::string name = std::string(base) + "/vennaroikka-startup-XXXXXX";
-        if (mkdtemp(name.data())) {
-            path = name;
-            return;
-        }
-    }
-    throw std::runtime_error("mkdtemp");
-}
-
-TempDir::~TempDir()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-}
 
 void WriteFile(const std::string &path, const std::string &bytes)
 {

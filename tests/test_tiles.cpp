@@ -2,13 +2,13 @@
 // background drawn from the wall pictures.
 #include "tests/fixture.h"
 
-#include <cstring>
 #include <string>
 
 #include "arena/mapfile.h"
 #include "arena/tiles.h"
 #include "match/state.h"
 #include "shell/resources.h"
+#include "tests/pixels.h"
 
 namespace {
 
@@ -32,13 +32,6 @@ protected:
         MAP = TextStream(text);
         LoadMap();
         MapProgram();
-    }
-    static bool same(BITMAP *a, BITMAP *b)
-    {
-        for (int y = 0; y < a->h; y++)
-            if (memcmp(a->line[y], b->line[y], a->w) != 0)
-                return false;
-        return true;
     }
     // Marks a wall of texture object `object` at (row, col) in the expected
     // background: the stand-in textures are 10 x 10 of one colour.
@@ -97,7 +90,7 @@ TEST_F(Tiles, CodesOneToEighteenAreWallsWithTheirPictures)
     for (int col = 8; col < 12; col++)
         EXPECT_EQ(palik[0][col], Cloaking) << "col " << col;
     EXPECT_EQ(palik[59][0], Cloaking);
-    EXPECT_TRUE(same(The_map, want));
+    EXPECT_TRUE(SamePixels(The_map, want));
 }
 
 // Pictures are masked and drawn row by row: a picture larger than its tile
@@ -150,14 +143,14 @@ TEST_F(Tiles, NewMapLeavesNothingOfTheOldOne)
     EXPECT_EQ(solid, 1);
     EXPECT_EQ(palikka[0][4], 1);
     wall(0, 4, 2);
-    EXPECT_TRUE(same(The_map, want));
+    EXPECT_TRUE(SamePixels(The_map, want));
 
     load("");
     for (const auto &row : palikka)
         for (int cell : row)
             ASSERT_EQ(cell, 0);
     clear_to_color(want, 0);
-    EXPECT_TRUE(same(The_map, want));
+    EXPECT_TRUE(SamePixels(The_map, want));
 }
 
 } // namespace
