@@ -49,6 +49,32 @@ void Arena(uint32_t seed, int density, bool open_starts)
         }
 }
 
+// Shots that will expire in their next flight step: a shot's age reaches
+// its limit only there, and an expiry puts the age back to 0.
+struct Ageing {
+    const int *viuh, *aika;
+    int limit;
+};
+std::vector<Ageing> Slots()
+{
+    std::vector<Ageing> v;
+    for (missile *g : {kaveri1, kaveri2})
+        for (int i = 0; i < MISSILE_SLOTS; i++)
+            v.push_back({&g[i].viuh, &g[i].aika, 699});
+    for (phasers *g : {laser1, laser2})
+        for (int i = 0; i < PHASER_SLOTS; i++)
+            v.push_back({&g[i].viuh, &g[i].aika, 499});
+    return v;
+}
+
+int ShotEnds(size_t from)
+{
+    int n = 0;
+    for (size_t i = from; i < sounds.size(); i++)
+        n += sounds[i].spl == Effect(SND_SHOT_END);
+    return n;
+}
+
 // Everything a pass can change, as numbers.
 std::vector<intptr_t> State()
 {
@@ -86,7 +112,7 @@ struct Replay {
     std::vector<std::vector<intptr_t>> passes;
     std::vector<SoundCall> sounds;
     int last_draw;
-    int wall_ends = 0;   // shots that were in flight before the wall test and not after
+    int wall_ends = 0;   // shots that ended on a wall
     int blocked = 0;     // passes in which a held move key left Red where it started
     int bot_blocked = 0; // passes that ended with the bot put back
 };
@@ -124,6 +150,7 @@ Replay Play(const Match &m, int plain)
     const int red_keys[] = {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN, KEY_ENTER, KEY_L};
     const int green_keys[] = {KEY_A, KEY_D, KEY_W, KEY_S, KEY_TAB, KEY_Q};
     Replay run;
+    const std::vector<Ageing> slots = Slots();
     for (int pass = 0; pass < 3000; pass++) {
         if (pass % 15 == 0) {
             for (int k : red_keys)
@@ -135,7 +162,19 @@ Replay Play(const Match &m, int plain)
             key[KEY_W] = keys.next(4) != 0;
         }
         int x1 = ufo1.x, y1 = ufo1.y;
+        std::vector<bool> at_limit;
+        for (const Ageing &a : slots)
+            at_limit.push_back(*a.viuh == 1 && *a.aika == a.limit);
+        size_t heard = sounds.size();
         bool more = m.bot ? BotGame_pass() : NewGame_pass();
+        // A shot's end is heard at a wall or at its expiry, never at a hit.
+        int expired = 0;
+        for (size_t i = 0; i < slots.size(); i++)
+            expired += at_limit[i] && *slots[i].aika == 0;
+        int ends = ShotEnds(heard);
+        if (ends < expired)
+            ADD_FAILURE() << "pass " << pass + 1 << ": " << expired << " expiries but " << ends << " shot ends heard";
+        run.wall_ends += ends - expired;
         if (key[KEY_UP] && !key[KEY_DOWN] && ufo1.x == x1 && ufo1.y == y1)
             run.blocked++;
         if (m.bot && ufo2.x == ufo2.edel_x && ufo2.y == ufo2.edel_y)
@@ -144,8 +183,6 @@ Replay Play(const Match &m, int plain)
         if (!more)
             break;
     }
-    for (const SoundCall &s : sounds)
-        run.wall_ends += s.spl == Effect(SND_SHOT_END);
     run.sounds = sounds;
     run.last_draw = rand();
     walls_plain = 0;
@@ -188,7 +225,7 @@ TEST_P(WallsQuick, SameMatchPassByPass)
     }
     EXPECT_EQ(quick.last_draw, plain.last_draw) << "the same number of random draws";
     // The script must really have met walls.
-    EXPECT_GT(plain.wall_ends, 50);
+    EXPECT_GT(plain.wall_ends, 50) << "shots that ended on a wall";
     EXPECT_GT(plain.blocked, 20);
     if (m.bot) {
         EXPECT_GT(plain.bot_blocked, 20);
