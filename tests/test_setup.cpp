@@ -133,17 +133,31 @@ TEST_F(Setup, BotMatchIsAlwaysBlueUfoWithMadOnEmpty)
     EXPECT_NE(map03, nullptr);
 }
 
+// Each voice of the list and its three samples of sound02.dat, as the voice
+// list shows them, with Red and Green on different voices at once.
 TEST_F(Setup, VoiceTable)
 {
+    struct { const char *name; int tuska1, tuska2, win; } voices[] = {
+        {"Mad", 0, 1, 2},
+        {"Happy", 3, 4, 5},
+        {"Odd", 6, 7, 8},
+        {"Kid", 9, 10, 11},
+    };
+    int listed = 0;
+    musicbox(-1, &listed);
+    ASSERT_EQ(listed, 4);
     for (int v = 0; v < 4; v++) {
+        const auto &red_row = voices[v], &green_row = voices[3 - v];
+        EXPECT_STREQ(musicbox(v, &listed), red_row.name);
         red_voc = v;
         green_voc = 3 - v;
         Mika_aani();
-        EXPECT_EQ(ufo1.tuska1, Smp(sound02, 3 * v));
-        EXPECT_EQ(ufo1.tuska2, Smp(sound02, 3 * v + 1));
-        EXPECT_EQ(ufo1.win, Smp(sound02, 3 * v + 2));
-        EXPECT_EQ(ufo2.tuska1, Smp(sound02, 3 * (3 - v)));
-        EXPECT_EQ(ufo2.win, Smp(sound02, 3 * (3 - v) + 2));
+        EXPECT_EQ(ufo1.tuska1, Smp(sound02, red_row.tuska1)) << red_row.name;
+        EXPECT_EQ(ufo1.tuska2, Smp(sound02, red_row.tuska2)) << red_row.name;
+        EXPECT_EQ(ufo1.win, Smp(sound02, red_row.win)) << red_row.name;
+        EXPECT_EQ(ufo2.tuska1, Smp(sound02, green_row.tuska1)) << green_row.name;
+        EXPECT_EQ(ufo2.tuska2, Smp(sound02, green_row.tuska2)) << green_row.name;
+        EXPECT_EQ(ufo2.win, Smp(sound02, green_row.win)) << green_row.name;
     }
 }
 
