@@ -41,11 +41,11 @@ void count_passes_bot()
     ufo1.CloakingTime++;
 }
 
-// Clear, then copy the arena over it. A background as large as the back
-// buffer covers every pixel the clear would have set, so the clear is skipped then.
+// Clear, then copy the arena over it. The arena picture is made the size of
+// the back buffer and covers every pixel the clear would set, so the clear is skipped.
 void background()
 {
-    if (background_plain || The_map->w < buf->w || The_map->h < buf->h)
+    if (background_plain)
         clear_bitmap(buf);
     blit(The_map, buf, 0, 0, 0, 0, 800, 600);
 }
