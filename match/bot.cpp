@@ -29,14 +29,5 @@ void Kun_Bootti_Pelaa()
     }
     ufo2.edel_x = ufo2.x;
     ufo2.edel_y = ufo2.y;
-    S = ufo2.suunta;
-    X = ufo2.x;
-    Y = ufo2.y;
-    N = ufo2.nopeus;
-    Ohjus_suunta();
-    Missile_return();
-    ufo2.suunta = S;
-    ufo2.x = X;
-    ufo2.y = Y;
-    ufo2.nopeus = N;
+    Take_step(ufo2, ufo2.nopeus);
 }

@@ -53,14 +53,7 @@ void move_ship(alus &ufo, void (*stepper)())
 {
     ufo.edel_x = ufo.x;
     ufo.edel_y = ufo.y;
-    S = ufo.suunta;
-    X = ufo.x;
-    Y = ufo.y;
-    N = ufo.nopeus;
-    stepper();
-    Missile_return();
-    ufo.x = X;
-    ufo.y = Y;
+    Take_step(ufo, ufo.nopeus, stepper);
 }
 
 // Both turn keys are tested once the gate is open, so holding both leaves

@@ -1,6 +1,5 @@
 // movement.h -- the sixteen headings, the shared step and edge wrap, and the
-// steering keys. Every mover loads S, X, Y, N, calls a step, calls
-// Missile_return and reads X, Y back.
+// steering keys. Every mover, ship, bot or shot, steps through Take_step.
 #pragma once
 
 enum suunnat {
@@ -17,3 +16,20 @@ void Ohjus_suunta();   // forward step of heading S at speed N
 void Ohjus_pakki();    // backward step
 void Missile_return(); // wrap X, Y at the arena edges
 void Nappaimet();      // steering keys of both players; called by the frame loop
+
+// One step of a mover by the calling protocol: S, X, Y, N loaded from its
+// heading, position and speed, the step, the wrap, and all four written back
+// (the step leaves S and N as they were).
+template <typename Mover> void Take_step(Mover &mover, int &speed, void (*stepper)() = Ohjus_suunta)
+{
+    S = mover.suunta;
+    X = mover.x;
+    Y = mover.y;
+    N = speed;
+    stepper();
+    Missile_return();
+    mover.suunta = S;
+    mover.x = X;
+    mover.y = Y;
+    speed = N;
+}

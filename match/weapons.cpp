@@ -92,19 +92,6 @@ void phaser_key(const alus &ufo, int side, int &recharge, phasers *group, int dx
     recharge = 0;
 }
 
-template <typename Slot> void fly(Slot &shot, int speed)
-{
-    S = shot.suunta;
-    X = shot.x;
-    Y = shot.y;
-    N = speed;
-    Ohjus_suunta();
-    Missile_return();
-    shot.x = X;
-    shot.y = Y;
-    shot.suunta = S;
-}
-
 // Only a shot in flight can expire, so it leaves flight and lowers the count
 // once, even when a hit has just ended it on its last step.
 template <typename Slot> void expire(Slot *group, int i, int age, const alus &owner)
@@ -189,7 +176,7 @@ void Varma()
 
 void Red_do()
 {
-    fly(kaveri1[red], kaveri1[0].nopeus);
+    Take_step(kaveri1[red], kaveri1[0].nopeus);
     Green_Pam();
     kaveri1[red].aika++;
     Katoaa();
@@ -197,7 +184,7 @@ void Red_do()
 
 void Green_do()
 {
-    fly(kaveri2[green], kaveri2[0].nopeus);
+    Take_step(kaveri2[green], kaveri2[0].nopeus);
     Red_Pam();
     kaveri2[green].aika++;
     Katoaa();
@@ -205,7 +192,7 @@ void Green_do()
 
 void Red_Do2()
 {
-    fly(laser1[red2], laser1[0].nopeus);
+    Take_step(laser1[red2], laser1[0].nopeus);
     Green_Pum();
     laser1[red2].aika++;
     Katoaa();
@@ -213,7 +200,7 @@ void Red_Do2()
 
 void Green_Do2()
 {
-    fly(laser2[green2], laser2[0].nopeus);
+    Take_step(laser2[green2], laser2[0].nopeus);
     Red_Pum();
     laser2[green2].aika++;
     Katoaa();
