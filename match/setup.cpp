@@ -80,28 +80,6 @@ void reset_sound_and_speeds()
     laser2[0].nopeus = 4;
 }
 
-void clear_slots()
-{
-    for (int i = 0; i < PHASER_SLOTS; i++) {
-        for (phasers *p : {&laser1[i], &laser2[i]}) {
-            p->viuh = 0;
-            p->x = -20;
-            p->y = -20;
-        }
-    }
-    laser1[0].ammuttu = 0;
-    laser2[0].ammuttu = 0;
-    for (int i = 0; i < MISSILE_SLOTS; i++) {
-        for (missile *m : {&kaveri1[i], &kaveri2[i]}) {
-            m->viuh = 0;
-            m->x = -20;
-            m->y = -20;
-        }
-    }
-    kaveri1[0].ammuttu = 0;
-    kaveri2[0].ammuttu = 0;
-}
-
 void default_missiles()
 {
     ufo1.MissKuva = Bmp(missiles, MIS_STANDARD);
@@ -152,7 +130,7 @@ void NewGame_setup()
     Boot = 0;
     reset_rounds();
     reset_sound_and_speeds();
-    clear_slots();
+    Clear_slots();
     NewGame_dialog();
     default_missiles();
     Mika_Rata();
@@ -174,7 +152,7 @@ void BotGame_setup()
     place(ufo1, 740, 70, 8);
     place(ufo2, 50, 500, 0);
     reset_sound_and_speeds();
-    clear_slots();
+    Clear_slots();
     BotGame_dialog();
     green_alus = 7; // Blue_Ufo
     green_voc = 0;  // Mad

@@ -1,4 +1,5 @@
-// state.cpp -- the match state, zeroed at program start.
+// state.cpp -- the match state, zeroed at program start, and the rules of
+// its shot slots.
 #include "match/state.h"
 
 alus ufo1;
@@ -17,3 +18,31 @@ FILE *MAP = nullptr;
 int laskuri = 0, laskuri2 = 0;
 int laskuri3 = 0, laskuri4 = 0;
 int kaantya = 0, kaantya2 = 0;
+
+namespace {
+
+template <typename Slot> void clear_group(Slot *group, int slots)
+{
+    for (int i = 0; i < slots; i++) {
+        group[i].viuh = 0;
+        group[i].x = -20;
+        group[i].y = -20;
+    }
+    group[0].ammuttu = 0;
+}
+
+} // namespace
+
+void Clear_slots()
+{
+    clear_group(laser1, PHASER_SLOTS);
+    clear_group(laser2, PHASER_SLOTS);
+    clear_group(kaveri1, MISSILE_SLOTS);
+    clear_group(kaveri2, MISSILE_SLOTS);
+}
+
+void Lower_count(int &ammuttu)
+{
+    if (ammuttu > 0)
+        ammuttu--;
+}

@@ -49,6 +49,8 @@ enum SijaintiX { Oikealla = 0, Vasemmalla = 1 };
 
 constexpr int MISSILE_SLOTS = 8;
 constexpr int PHASER_SLOTS = 15;
+// Phaser slots 0..13 carry shots; slot 14 is only ever cleared by the setup.
+constexpr int PHASERS_IN_USE = 14;
 
 extern alus ufo1;                     // Red
 extern alus ufo2;                     // Green, or the bot
@@ -58,6 +60,13 @@ extern phasers laser1[PHASER_SLOTS];   // Red's phasers
 extern phasers laser2[PHASER_SLOTS];   // Green's phasers
 extern int Missiles1, Missiles2;       // missile capacities, 5 at start
 extern int Boot;                       // 1 in a bot match
+
+// Every shot slot of both sides free and parked at (-20, -20), the fired
+// counts 0; at the start of every match.
+void Clear_slots();
+// A side's fired count (ammuttu of slot 0) less one shot, never below 0.
+// Called wherever a shot leaves flight: hits, walls, expiry.
+void Lower_count(int &ammuttu);
 
 // Selections stored by the setup dialogs.
 extern int red_alus, green_alus, red_voc, green_voc;

@@ -132,12 +132,6 @@ void draw_phasers(phasers *group, int &last, void (*step)())
 
 } // namespace
 
-void Lower_count(int &ammuttu)
-{
-    if (ammuttu > 0)
-        ammuttu--;
-}
-
 void Draw_everything()
 {
     Draw_ships();

@@ -6,9 +6,6 @@ extern int red, green, red2, green2;
 // Loop index of the shot stages and of the wall test of shots.
 extern int Kalle;
 
-// Phaser slots 0..13 carry shots; slot 14 is only ever cleared by the setup.
-constexpr int PHASERS_IN_USE = 14;
-
 void Draw_everything(); // ships, then every shot drawn and moved; called by the frame loop
 void Ampua();           // missiles, or the cloak; called by the frame loop
 void Laser();           // phasers; called by the frame loop
@@ -18,7 +15,3 @@ void Green_do();        // flight step of Green's missile in slot green
 void Red_Do2();         // flight step of Red's phaser in slot red2
 void Green_Do2();       // flight step of Green's phaser in slot green2
 void Katoaa();          // expiry by age; called by the four flight steps
-
-// A side's fired count (ammuttu of slot 0) less one shot, never below 0.
-// Called wherever a shot leaves flight: hits, walls, expiry.
-void Lower_count(int &ammuttu);
