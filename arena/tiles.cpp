@@ -10,7 +10,8 @@ int palikka[MAP_ROWS][MAP_COLS];
 BITMAP *palik[MAP_ROWS][MAP_COLS];
 int Px[MAP_ROWS][MAP_COLS];
 int Py[MAP_ROWS][MAP_COLS];
-int Pxedel = 0, Pyedel = 0;
+static int Pxedel = 0; // MapStruct's running column
+int Pyedel = 0;
 
 // Pyedel carries on from where it stopped, so this runs once per program:
 // a second run would put every row below the screen.

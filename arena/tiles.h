@@ -12,7 +12,7 @@ extern int palikka[MAP_ROWS][MAP_COLS];     // 1 = wall
 extern BITMAP *palik[MAP_ROWS][MAP_COLS];   // each tile's picture, from Textures.dat
 extern int Px[MAP_ROWS][MAP_COLS];          // pixel x of each tile's corner
 extern int Py[MAP_ROWS][MAP_COLS];          // pixel y of each tile's corner
-extern int Pxedel, Pyedel;                  // MapStruct's running corner
+extern int Pyedel;                          // MapStruct's running row
 
 void MapStruct();  // fills Px, Py; once, at start-up
 void MapProgram(); // walls and background from kehveli; once per match

@@ -13,7 +13,7 @@
 
 int F1nappi = 0;
 int johdolla = 0;
-char score_buf[64];
+static char score_buf[64]; // one formatted overlay line
 
 namespace {
 
@@ -104,7 +104,8 @@ void status_lines()
 
 } // namespace
 
-void Key_F1()
+// The twelve help lines.
+static void Key_F1()
 {
     text("Red Player", 0, 130, RED_TEXT);
     text("Up = UpArrow", 0, 138, RED_TEXT);

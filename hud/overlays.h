@@ -3,9 +3,7 @@
 
 extern int F1nappi;        // help shown
 extern int johdolla;       // leader: 0 nobody, 1 Red, 2 Green
-extern char score_buf[64]; // one formatted overlay line
 
 void Nayta_F1(); // help and F1; called by both frame loops
-void Key_F1();   // the twelve help lines
 void Info();     // F3 info box, F4 clock; two-player loop only
 void Tilanne();  // leader, F5 status line; called by both frame loops

@@ -19,6 +19,8 @@
 
 int background_plain = 0;
 
+static void Paused(); // P: the pause; called by both loops
+
 namespace {
 
 void count_passes_two_player()
@@ -138,7 +140,7 @@ int BotGame()
     return 0;
 }
 
-void Paused()
+static void Paused()
 {
     if (!key[KEY_P])
         return;

@@ -9,8 +9,6 @@ int BotGame(); // bot match
 bool NewGame_pass();
 bool BotGame_pass();
 
-void Paused();    // P: the pause; called by both loops
-
 // 1: every pass clears the back buffer before the arena is copied over it,
 // even where the copy covers it all (tests hold the quick way against it).
 extern int background_plain;

@@ -101,7 +101,8 @@ void place(alus &ufo, int x, int y, int suunta)
 
 } // namespace
 
-void Mika_alus()
+// The ship table.
+static void Mika_alus()
 {
     ufo1.Special = 0;
     ufo2.Special = 0;

@@ -3,6 +3,5 @@
 
 void NewGame_setup(); // two-player match
 void BotGame_setup(); // bot match
-void Mika_alus();     // ship table
 void Mika_aani();     // voice table
 void Mika_Rata();     // map choice: points MAP at the selected stream

@@ -14,6 +14,12 @@
 int red = 0, green = 0, red2 = 0, green2 = 0;
 int Kalle = 0;
 
+static void Red_do();    // flight step of Red's missile in slot red
+static void Green_do();  // flight step of Green's missile in slot green
+static void Red_Do2();   // flight step of Red's phaser in slot red2
+static void Green_Do2(); // flight step of Green's phaser in slot green2
+static void Katoaa();    // expiry by age; called by the four flight steps
+
 namespace {
 
 constexpr int MISSILE_AGE = 699; // a missile older than this expires
@@ -168,7 +174,7 @@ void Varma()
         laser2[0].ammuttu = 0;
 }
 
-void Red_do()
+static void Red_do()
 {
     Take_step(kaveri1[red], kaveri1[0].nopeus);
     Green_Pam();
@@ -176,7 +182,7 @@ void Red_do()
     Katoaa();
 }
 
-void Green_do()
+static void Green_do()
 {
     Take_step(kaveri2[green], kaveri2[0].nopeus);
     Red_Pam();
@@ -184,7 +190,7 @@ void Green_do()
     Katoaa();
 }
 
-void Red_Do2()
+static void Red_Do2()
 {
     Take_step(laser1[red2], laser1[0].nopeus);
     Green_Pum();
@@ -192,7 +198,7 @@ void Red_Do2()
     Katoaa();
 }
 
-void Green_Do2()
+static void Green_Do2()
 {
     Take_step(laser2[green2], laser2[0].nopeus);
     Red_Pum();
@@ -200,7 +206,7 @@ void Green_Do2()
     Katoaa();
 }
 
-void Katoaa()
+static void Katoaa()
 {
     expire(kaveri1, red, MISSILE_AGE, ufo1);
     expire(kaveri2, green, MISSILE_AGE, ufo2);

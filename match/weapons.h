@@ -10,8 +10,3 @@ void Draw_everything(); // ships, then every shot drawn and moved; called by the
 void Ampua();           // missiles, or the cloak; called by the frame loop
 void Laser();           // phasers; called by the frame loop
 void Varma();           // clear fired counts after a long pause in firing; called by the frame loop
-void Red_do();          // flight step of Red's missile in slot red
-void Green_do();        // flight step of Green's missile in slot green
-void Red_Do2();         // flight step of Red's phaser in slot red2
-void Green_Do2();       // flight step of Green's phaser in slot green2
-void Katoaa();          // expiry by age; called by the four flight steps

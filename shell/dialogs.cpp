@@ -11,8 +11,9 @@
 char The_Red_name[32] = "RedPlayer";
 char The_Green_name[32] = "GreenPlayer";
 
-char buf2[80];
-char buf3[80];
+// The confirmation's second and third lines.
+static char buf2[80];
+static char buf3[80];
 
 namespace {
 

@@ -9,10 +9,6 @@ extern DIALOG the_options[]; // options; entry 13's d1 is the map choice
 extern char The_Red_name[32];
 extern char The_Green_name[32];
 
-// The confirmation's second and third lines.
-extern char buf2[80];
-extern char buf3[80];
-
 const char *listbox_getter(int index, int *list_size); // the twelve ships
 const char *musicbox(int index, int *list_size);       // the four voices
 const char *levelbox(int index, int *list_size);       // the four maps

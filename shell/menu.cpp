@@ -9,10 +9,10 @@
 #include "shell/resources.h"
 
 int Nappi_y[5] = {100, 120, 140, 160, 180};
-int Nappi_dest[5] = {0, 20, 40, 60, 80};
+static int Nappi_dest[5] = {0, 20, 40, 60, 80}; // top edge of each button's row in the sheet
 int ButtonStatus[5] = {0, 0, 0, 0, 0};
-int NappiLeveys = 100;
-int NappiKorkeus = 20;
+static int NappiLeveys = 100; // button width
+static int NappiKorkeus = 20; // button height
 int Lopet = 0;
 
 namespace {
@@ -45,7 +45,8 @@ void action(int i)
 
 } // namespace
 
-void NapitInOrder()
+// Writes Nappi_y and Nappi_dest.
+static void NapitInOrder()
 {
     for (int i = 0; i < 5; i++) {
         Nappi_y[i] = 100 + 20 * i;

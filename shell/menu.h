@@ -2,14 +2,10 @@
 #pragma once
 
 extern int Nappi_y[5];       // top edge of each button on the screen
-extern int Nappi_dest[5];    // top edge of each button's row in the sheet
 extern int ButtonStatus[5];  // 0 normal, 1 hovered, 2 pressed
-extern int NappiLeveys;      // button width
-extern int NappiKorkeus;     // button height
 extern int Lopet;            // 1 once Quit was clicked
 
 void Valikko();          // the menu until Quit; called by main
 void Valikko_frame();    // one frame of the menu; does nothing once Lopet is 1
-void NapitInOrder();     // writes Nappi_y and Nappi_dest
 void VialaKerranPojat(); // reopens the four map streams
 int Credits();           // the credits picture until Space
