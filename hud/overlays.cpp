@@ -38,6 +38,15 @@ void toggle(int &flag)
     flag = flag == 1 ? 0 : 1;
 }
 
+// F1, F4 and F5 pause before they toggle; F3 toggles first.
+void hotkey(int k, int &flag)
+{
+    if (key[k]) {
+        Sys_Rest(250);
+        toggle(flag);
+    }
+}
+
 void side_box(int x, int colour, const char *name, const alus &ufo, int charge,
               const char *missile_label, int fired, int capacity)
 {
@@ -126,10 +135,7 @@ void Nayta_F1()
 {
     if (F1nappi == 1)
         Key_F1();
-    if (key[KEY_F1]) {
-        Sys_Rest(250);
-        toggle(F1nappi);
-    }
+    hotkey(KEY_F1, F1nappi);
 }
 
 void Info()
@@ -140,10 +146,7 @@ void Info()
     }
     if (info_box == 1)
         info_lines();
-    if (key[KEY_F4]) {
-        Sys_Rest(250);
-        toggle(kello);
-    }
+    hotkey(KEY_F4, kello);
     if (kello == 1)
         clock_lines();
 }
@@ -151,10 +154,7 @@ void Info()
 void Tilanne()
 {
     leader();
-    if (key[KEY_F5]) {
-        Sys_Rest(250);
-        toggle(tiedot);
-    }
+    hotkey(KEY_F5, tiedot);
     if (tiedot == 1)
         status_lines();
 }
