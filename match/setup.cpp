@@ -10,6 +10,8 @@
 
 #include <initializer_list>
 
+static void Mika_alus(); // the ship table
+
 namespace {
 
 struct ShipRow {
@@ -86,10 +88,18 @@ void default_missiles()
     ufo2.MissKuva = Bmp(missiles, MIS_STANDARD);
 }
 
-void load_arena()
+// The last steps of both setups: the ship and voice tables, the map load,
+// and both ships unhurt at their speed.
+void ships_and_arena()
 {
+    Mika_alus();
+    Mika_aani();
     LoadMap();
     MapProgram();
+    ufo1.kesto = 0;
+    ufo2.kesto = 0;
+    ufo1.nopeus = 2;
+    ufo2.nopeus = 2;
 }
 
 void place(alus &ufo, int x, int y, int suunta)
@@ -101,7 +111,6 @@ void place(alus &ufo, int x, int y, int suunta)
 
 } // namespace
 
-// The ship table.
 static void Mika_alus()
 {
     ufo1.Special = 0;
@@ -135,13 +144,7 @@ void NewGame_setup()
     NewGame_dialog();
     default_missiles();
     Mika_Rata();
-    Mika_alus();
-    Mika_aani();
-    load_arena();
-    ufo1.kesto = 0;
-    ufo2.kesto = 0;
-    ufo1.nopeus = 2;
-    ufo2.nopeus = 2;
+    ships_and_arena();
     place(ufo1, 770 - ufo1.leveys, 30, 8);
     place(ufo2, 30, 570 - ufo2.korkeus, 0);
 }
@@ -159,11 +162,5 @@ void BotGame_setup()
     green_voc = 0;  // Mad
     default_missiles();
     MAP = map01;    // a bot match is always played on Empty
-    Mika_alus();
-    Mika_aani();
-    load_arena();
-    ufo1.kesto = 0;
-    ufo2.kesto = 0;
-    ufo1.nopeus = 2;
-    ufo2.nopeus = 2;
+    ships_and_arena();
 }
