@@ -1,7 +1,9 @@
-// files.cpp -- temporary folders and the files the test process has open.
+// files.cpp -- temporary folders, the working folder, and the files the test
+// process has open.
 #include "tests/files.h"
 
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <climits>
@@ -25,6 +27,22 @@ TempDir::~TempDir()
 {
     std::error_code ignored;
     std::filesystem::remove_all(path, ignored);
+}
+
+InFolder::InFolder(const std::string &path)
+{
+    char here[PATH_MAX];
+    if (!getcwd(here, sizeof here))
+        ADD_FAILURE() << "no working folder";
+    home = here;
+    if (chdir(path.c_str()) != 0)
+        ADD_FAILURE() << "cannot work in " << path;
+}
+
+InFolder::~InFolder()
+{
+    if (chdir(home.c_str()) != 0)
+        ADD_FAILURE() << "cannot go back to " << home;
 }
 
 static std::string link_target(const std::string &link)

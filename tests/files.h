@@ -1,4 +1,5 @@
-// files.h -- temporary folders and the files the test process has open.
+// files.h -- temporary folders, the working folder, and the files the test
+// process has open.
 #pragma once
 #include <cstdio>
 #include <string>
@@ -13,6 +14,15 @@ struct TempDir {
     TempDir &operator=(const TempDir &) = delete;
     std::string path;
     std::string operator/(const std::string &name) const { return path + "/" + name; }
+};
+
+// The working folder is path for the object's life, and back after it.
+struct InFolder {
+    explicit InFolder(const std::string &path);
+    ~InFolder();
+    InFolder(const InFolder &) = delete;
+    InFolder &operator=(const InFolder &) = delete;
+    std::string home;
 };
 
 // What every open descriptor of this process leads to, as the system names it.

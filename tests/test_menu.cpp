@@ -3,9 +3,7 @@
 // action leaves open and at their start.
 #include "tests/fixture.h"
 
-#include <unistd.h>
 
-#include <climits>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -35,13 +33,11 @@ protected:
     {
         GameTest::SetUp();
         folder = scratch.path;
-        ASSERT_NE(getcwd(home, sizeof home), nullptr);
         for (int m = 0; m < 4; m++) {
             FILE *f = fopen((folder + "/" + map_names[m]).c_str(), "w");
             fputs("1234", f);
             fclose(f);
         }
-        ASSERT_EQ(chdir(folder.c_str()), 0);
 
         real_sheet = data[PIC_BUTTONS].dat;
         sheet = create_bitmap(300, 100);
@@ -69,7 +65,6 @@ protected:
         destroy_bitmap(sheet);
         mouse_x = mouse_y = mouse_b = 0;
         GameTest::TearDown(); // closes the map streams
-        EXPECT_EQ(chdir(home), 0);
     }
 
     static void point(int x, int y, int buttons = 0)
@@ -100,8 +95,8 @@ protected:
     static std::vector<DIALOG *> opened;
     static std::function<void()> during_dialog;
     TempDir scratch;
+    InFolder in_scratch{scratch.path};
     std::string folder;
-    char home[PATH_MAX];
     void *real_sheet = nullptr;
     BITMAP *sheet = nullptr;
 };

@@ -3,9 +3,7 @@
 #include "tests/fixture.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -25,19 +23,12 @@ protected:
     void SetUp() override
     {
         GameTest::SetUp();
-        ASSERT_NE(getcwd(home, sizeof home), nullptr);
-        ASSERT_EQ(chdir(dir.path.c_str()), 0);
         for (const char *name : {"Cave.map", "Empty.map", "Nice.map", "Metal.map"}) {
             FILE *f = fopen(name, "w");
             fputs(std::string(4800, '1').c_str(), f); // walls everywhere
             fclose(f);
         }
         VialaKerranPojat();
-    }
-    void TearDown() override
-    {
-        GameTest::TearDown();
-        EXPECT_EQ(chdir(home), 0);
     }
     static int walls()
     {
@@ -47,8 +38,8 @@ protected:
                 n += w;
         return n;
     }
-    char home[PATH_MAX];
     TempDir dir;
+    InFolder in_dir{dir.path};
 };
 
 TEST_F(MissingMaps, RemovedOrFolderGivesAnArenaWithoutWalls)

@@ -3,8 +3,6 @@
 // anew instead (see tests/replays/README.md).
 #include "tests/fixture.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -12,6 +10,7 @@
 #include <functional>
 #include <sstream>
 
+#include "tests/files.h"
 #include "tests/replay.h"
 
 namespace {
@@ -21,19 +20,12 @@ const std::string replays = std::string(VENNAROIKKA_SOURCE_DIR) + "/tests/replay
 // Runs the game out of the data folder, where the map files are.
 class Replays : public GameTest {
 protected:
-    void SetUp() override
-    {
-        GameTest::SetUp();
-        ASSERT_NE(getcwd(home, sizeof home), nullptr);
-        ASSERT_EQ(chdir(VENNAROIKKA_DATA_DIR), 0);
-    }
     void TearDown() override
     {
         replay_release_controls();
         GameTest::TearDown();
-        EXPECT_EQ(chdir(home), 0);
     }
-    char home[PATH_MAX];
+    InFolder data_folder{VENNAROIKKA_DATA_DIR};
 };
 
 std::vector<std::string> trace_file(const std::string &path)

@@ -5,9 +5,7 @@
 #include "tests/fixture.h"
 
 #include <malloc.h>
-#include <unistd.h>
 
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -49,14 +47,7 @@ protected:
     void SetUp() override
     {
         GameTest::SetUp();
-        ASSERT_NE(getcwd(home, sizeof home), nullptr);
-        ASSERT_EQ(chdir(VENNAROIKKA_DATA_DIR), 0);
         VialaKerranPojat();
-    }
-    void TearDown() override
-    {
-        GameTest::TearDown();
-        EXPECT_EQ(chdir(home), 0);
     }
 
     // One match of either kind; keys chosen by the test's own generator so
@@ -161,7 +152,7 @@ protected:
 
     std::mt19937 rng{20261222};
     long checks = 0;
-    char home[PATH_MAX];
+    InFolder data_folder{VENNAROIKKA_DATA_DIR};
 };
 
 TEST_F(Soak, MatchesBackToBackKeepEveryBound)
