@@ -113,21 +113,16 @@ void status_lines()
 
 } // namespace
 
-// The twelve help lines.
+// The twelve help lines: each player's six, a line every 8 pixels.
 static void Key_F1()
 {
-    text("Red Player", 0, 130, RED_TEXT);
-    text("Up = UpArrow", 0, 138, RED_TEXT);
-    text("Left = LeftArrow", 0, 146, RED_TEXT);
-    text("Right = RightArrow", 0, 154, RED_TEXT);
-    text("Phaser = L", 0, 162, RED_TEXT);
-    text("Missile = Enter", 0, 170, RED_TEXT);
-    text("Green Player", 0, 180, GREEN_TEXT);
-    text("Up = W", 0, 188, GREEN_TEXT);
-    text("Left = A", 0, 196, GREEN_TEXT);
-    text("Right = D", 0, 204, GREEN_TEXT);
-    text("Phaser = Q", 0, 212, GREEN_TEXT);
-    text("Missile = Tab", 0, 220, GREEN_TEXT);
+    const char *const red_lines[] = {"Red Player", "Up = UpArrow", "Left = LeftArrow",
+                                     "Right = RightArrow", "Phaser = L", "Missile = Enter"};
+    const char *const green_lines[] = {"Green Player", "Up = W", "Left = A", "Right = D", "Phaser = Q", "Missile = Tab"};
+    for (int i = 0; i < 6; i++)
+        text(red_lines[i], 0, 130 + 8 * i, RED_TEXT);
+    for (int i = 0; i < 6; i++)
+        text(green_lines[i], 0, 180 + 8 * i, GREEN_TEXT);
 }
 
 // The help is drawn before F1 is read, so a press shows from the next pass.
