@@ -238,6 +238,16 @@ FILE *TextStream(const std::string &text)
     return f;
 }
 
+std::array<FILE *, 4> MapStreams(const std::string &cave, const std::string &empty, const std::string &nice,
+                                 const std::string &metal)
+{
+    map00 = TextStream(cave);
+    map01 = TextStream(empty);
+    map02 = TextStream(nice);
+    map03 = TextStream(metal);
+    return {map00, map01, map02, map03};
+}
+
 // No map stream is open after ResetGame, so the setup's map load leaves an
 // arena without walls.
 void StartTwoPlayer(int red_ship, int green_ship)

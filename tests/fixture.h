@@ -5,6 +5,7 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -49,6 +50,10 @@ protected:
 
 // Opens a temporary stream holding text, for LoadMap and the map choice.
 FILE *TextStream(const std::string &text);
+// map00..map03 (Cave, Empty, Nice, Metal) opened on these texts; the four
+// streams in that order.
+std::array<FILE *, 4> MapStreams(const std::string &cave = "", const std::string &empty = "",
+                                 const std::string &nice = "", const std::string &metal = "");
 
 // A two-player match as NewGame_setup leaves it with these ships stored as
 // the selections (voices as stored, Mad unless set), on an arena without

@@ -165,11 +165,7 @@ TEST_F(Loop, LongestNameFitsTheResultScreen)
 
 TEST_F(Loop, EscapeMatchGoesToResultScreenAndChoosesTheMapAgain)
 {
-    FILE *cave = TextStream(""), *empty = TextStream(""), *nice = TextStream(""), *metal = TextStream("");
-    map00 = cave;
-    map01 = empty;
-    map02 = nice;
-    map03 = metal;
+    auto [cave, empty, nice, metal] = MapStreams();
     the_options[13].d1 = 2;
     int passes = 0;
     on_wait = [&] {

@@ -199,10 +199,7 @@ TEST_F(MapFile, ReadsNothingPastTheLastCellOrTheEnd)
 // reopens it and nothing closes it twice; the other slots are left alone.
 TEST_F(MapFile, TheStreamReadIsClosedAndForgotten)
 {
-    map00 = TextStream("7");
-    map01 = TextStream("8");
-    map02 = TextStream("9");
-    map03 = TextStream("6");
+    MapStreams("7", "8", "9", "6");
     FILE *others[] = {map00, map01, map03};
     the_options[13].d1 = 2;
     Mika_Rata();

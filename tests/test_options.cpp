@@ -128,13 +128,7 @@ TEST_F(OptionsDialog, F6OpensTheSameDialogWhileHeld)
     EXPECT_EQ(tiedot, 1);
 
     // The map chosen there is the next two-player match's.
-    FILE *streams[4];
-    for (FILE *&f : streams)
-        f = TextStream("");
-    map00 = streams[0];
-    map01 = streams[1];
-    map02 = streams[2];
-    map03 = streams[3];
+    auto streams = MapStreams();
     Mika_Rata();
     EXPECT_EQ(MAP, streams[3]);
 }

@@ -98,10 +98,7 @@ TEST_F(Setup, TwoPlayerStartsDependOnShipSize)
 
 TEST_F(Setup, BotMatchIsAlwaysBlueUfoWithMadOnEmpty)
 {
-    map00 = TextStream("3");
-    map01 = TextStream("1"); // Empty, told apart by its first cell
-    map02 = TextStream("4");
-    map03 = TextStream("2");
+    MapStreams("3", "1", "4", "2"); // Empty told apart by its first cell
     the_options[13].d1 = 3; // Metal chosen in the options
     red_alus = 3;           // Car
     green_alus = 9;
@@ -163,11 +160,7 @@ TEST_F(Setup, VoiceTable)
 
 TEST_F(Setup, MapChoiceTable)
 {
-    FILE *a = TextStream(""), *b = TextStream(""), *c = TextStream(""), *d = TextStream("");
-    map00 = a;
-    map01 = b;
-    map02 = c;
-    map03 = d;
+    auto [a, b, c, d] = MapStreams();
     struct { int choice; FILE *stream; } cases[] = {{0, a}, {1, b}, {2, c}, {3, d}, {4, b}, {-1, b}};
     for (const auto &k : cases) {
         the_options[13].d1 = k.choice;
