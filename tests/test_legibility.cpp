@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -142,7 +143,7 @@ TEST_F(GameTest, OverlayTextTableCoversEveryOverlayPixel)
     std::memset(The_Green_name, 'M', 31);
     The_Red_name[31] = The_Green_name[31] = 0;
     ufo1.kesto = ufo2.kesto = 199;
-    laskuri = laskuri2 = 705;
+    laskuri = laskuri2 = INT_MAX;
     Missiles1 = Missiles2 = 7;
     kaveri1[0].ammuttu = kaveri2[0].ammuttu = 7;
     ufo1.voitot = ufo2.voitot = 10;

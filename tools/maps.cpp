@@ -347,7 +347,7 @@ Grid Cave()
         for (int c = 0; c < COLS; c++) {
             if (out[r][c] == ' ')
                 continue;
-            int reach = int(3.5f * Noise(c + 0.5f, r + 0.5f, 2, 21));
+            int reach = int(2.5f * Noise(c + 0.5f, r + 0.5f, 2, 21));
             bool near = false;
             for (int dr = -reach; dr <= reach && !near; dr++)
                 for (int dc = -reach; dc <= reach && !near; dc++)

@@ -10,12 +10,13 @@ struct OverlayText {
     int x, y, chars, colours;
 };
 
-// Widest values: names of 31 characters, pain and charge of three digits,
+// Widest values: names of 31 characters, three-digit pain, a charge count
+// (frames since the last missile, never reset) as long as an int gets,
 // capacity 7, two-digit wins, a three-digit minute.
 constexpr OverlayText OVERLAY_TEXT[] = {
     // info box: Green at the left, Red at x 650 (cut by the screen edge)
-    {0, 0, 37, TEXT_GREEN}, {0, 8, 9, TEXT_GREEN}, {0, 16, 13, TEXT_GREEN}, {0, 24, 12, TEXT_GREEN}, {0, 32, 8, TEXT_GREEN},
-    {650, 0, 19, TEXT_RED}, {650, 8, 9, TEXT_RED}, {650, 16, 13, TEXT_RED}, {650, 24, 13, TEXT_RED}, {650, 32, 8, TEXT_RED},
+    {0, 0, 37, TEXT_GREEN}, {0, 8, 9, TEXT_GREEN}, {0, 16, 20, TEXT_GREEN}, {0, 24, 12, TEXT_GREEN}, {0, 32, 8, TEXT_GREEN},
+    {650, 0, 19, TEXT_RED}, {650, 8, 9, TEXT_RED}, {650, 16, 20, TEXT_RED}, {650, 24, 13, TEXT_RED}, {650, 32, 8, TEXT_RED},
     // clock
     {280, 0, 9, TEXT_GREEN}, {340, 0, 3, TEXT_GREEN}, {360, 0, 3, TEXT_GREEN},
     // status lines: the leader in the leader's colour, then collision and bot

@@ -143,8 +143,9 @@ void MakeTextures()
         Rgb c = Mix(Hex(0x8a2a14), Hex(0xc8502c), Fractal(x, y, 4));
         return Bevel(c, xx, yy, 0, 0, 8, 3, 0.22f);
     }));
-    // code 7: rock in deep shadow, where the overlays' text lies over the cave
-    AddBitmap(T, "rock_shadow", Tile([](int x, int y) { return Rock(x, y, 6, Hex(0x0a0810), Hex(0x141224), Hex(0x201c3c)); }));
+    // code 7: rock in deep blue shadow, where the overlays' text lies over the
+    // cave: as dark as red text needs, its blue what keeps it apart from the floor
+    AddBitmap(T, "rock_shadow", Tile([](int x, int y) { return Rock(x, y, 6, Hex(0x06061c), Hex(0x0e0e40), Hex(0x1a1868)); }));
     // code 8: riveted steel plate
     AddBitmap(T, "plate", Tile([](int x, int y) {
         Rgb c = Mix(Hex(0x3e4860), Hex(0x66748c), (18 - x - y) / 18.f);
