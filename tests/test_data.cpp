@@ -1,9 +1,10 @@
 // The game's data as the generator leaves it in the data folder: every
 // datafile object the game reads has the kind and size it is used with, the
-// sounds are short and clean, and every arena is playable from both starts.
+// sounds are short, clean and evenly loud, the voices four characters, and every arena is playable from both starts.
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -177,13 +178,78 @@ std::vector<int> Values(const SAMPLE *s)
                              : (int(static_cast<const unsigned char *>(s->data)[i]) - 0x80) * 256;
     return v;
 }
+
+double RmsDb(const std::vector<int> &v)
+{
+    double sum = 0;
+    for (int x : v)
+        sum += double(x) * x;
+    return 10 * std::log10(sum / double(v.size()) / (32768.0 * 32768.0) + 1e-20);
+}
+
+// How high a sound's energy lies: its RMS frequency, from the energy of its
+// first difference against its own.
+double BrightnessHz(const std::vector<int> &v)
+{
+    double e = 0, de = 0;
+    for (size_t i = 1; i < v.size(); i++) {
+        e += double(v[i]) * v[i];
+        de += double(v[i] - v[i - 1]) * (v[i] - v[i - 1]);
+    }
+    return 22050 / (2 * 3.14159265) * std::sqrt(de / (e + 1));
+}
+
+// The voice's typical pitch: the median over its voiced 40 ms frames of the
+// lag with the strongest normalised autocorrelation, 60 to 1000 Hz.
+double PitchHz(const std::vector<int> &raw)
+{
+    // low-passed first (two poles at about 500 Hz) so the formants cannot pass for the pitch
+    std::vector<int> v(raw.size());
+    double a = 0, b = 0, k = 1 - std::exp(-2 * 3.14159265 * 500 / 22050);
+    for (size_t i = 0; i < raw.size(); i++) {
+        a += k * (raw[i] - a);
+        b += k * (a - b);
+        v[i] = int(b);
+    }
+    constexpr int N = 882, MIN_LAG = 22050 / 1000, MAX_LAG = 22050 / 40;
+    std::vector<double> found;
+    for (size_t at = 0; at + N + MAX_LAG < v.size(); at += N / 2) {
+        double energy = 0;
+        for (int i = 0; i < N; i++)
+            energy += double(v[at + i]) * v[at + i];
+        if (energy / N < 500.0 * 500.0)
+            continue; // a pause, not a voiced sound
+        std::vector<double> r(MAX_LAG + 2, 0);
+        for (int lag = MIN_LAG - 1; lag <= MAX_LAG + 1; lag++) {
+            double xy = 0, yy = 0;
+            for (int i = 0; i < N; i++) {
+                xy += double(v[at + i]) * v[at + i + lag];
+                yy += double(v[at + i + lag]) * v[at + i + lag];
+            }
+            r[lag] = xy / std::sqrt(energy * yy + 1);
+        }
+        double best = *std::max_element(r.begin() + MIN_LAG, r.begin() + MAX_LAG + 1);
+        // the first peak nearly as strong as the best: the period, not a multiple of it
+        int lag_of = MIN_LAG;
+        while (lag_of < MAX_LAG && !(r[lag_of] >= 0.9 * best && r[lag_of] >= r[lag_of - 1] && r[lag_of] >= r[lag_of + 1]))
+            lag_of++;
+        if (best > 0.5)
+            found.push_back(22050.0 / lag_of);
+    }
+    if (found.empty())
+        return 0;
+    std::sort(found.begin(), found.end());
+    return found[found.size() / 2];
+}
 } // namespace
 
 TEST(Datafiles, SoundsAreShortLoudAndNeverClip)
 {
+    std::printf("sample          length    RMS     peak  (dBFS)\n");
     for (const char *file : {"sound01.dat", "sound02.dat"}) {
         Loaded l(file);
         ASSERT_NE(l.df, nullptr) << file;
+        double loudest = -200, quietest = 0;
         for (int i = 0; i < l.Count(); i++) {
             SCOPED_TRACE(std::string(file) + " object " + std::to_string(i));
             const SAMPLE *s = Smp(l.df, i);
@@ -191,13 +257,52 @@ TEST(Datafiles, SoundsAreShortLoudAndNeverClip)
             EXPECT_FALSE(s->stereo);
             EXPECT_GT(s->len, 22050ul / 20);
             EXPECT_LT(s->len, 22050ul);
+            std::vector<int> v = Values(s);
             int peak = 0;
-            for (int v : Values(s))
-                peak = std::max(peak, std::abs(v));
+            for (int x : v)
+                peak = std::max(peak, std::abs(x));
             EXPECT_LT(peak, 32767) << "clips";
             EXPECT_GT(peak, 16000) << "too quiet";
+            double rms = RmsDb(v);
+            loudest = std::max(loudest, rms);
+            quietest = std::min(quietest, rms);
+            std::printf("%s %2d  %5.2f s  %6.1f  %6.1f\n", file, i, double(s->len) / 22050, rms,
+                        20 * std::log10(peak / 32768.0));
         }
+        // the voices are heard over each other; effects may differ a little more
+        EXPECT_LE(loudest - quietest, std::string(file) == "sound02.dat" ? 3.0 : 6.0) << file;
     }
+}
+
+TEST(Datafiles, VoicesAreFourCharacters)
+{
+    Loaded l("sound02.dat");
+    ASSERT_NE(l.df, nullptr);
+    ASSERT_EQ(l.Count(), VOICE_SAMPLES);
+    double bright[VOICE_COUNT], pitch[VOICE_COUNT];
+    for (int v = 0; v < VOICE_COUNT; v++) {
+        // the hurt cries come again and again in a fight: short
+        for (int k : {0, 1})
+            EXPECT_LT(Smp(l.df, 3 * v + k)->len, 22050ul * 6 / 10) << "voice " << v << " sample " << k;
+        std::vector<double> b, p;
+        for (int k = 0; k < 3; k++) {
+            std::vector<int> w = Values(Smp(l.df, 3 * v + k));
+            b.push_back(BrightnessHz(w));
+            p.push_back(PitchHz(w));
+        }
+        std::sort(b.begin(), b.end());
+        std::sort(p.begin(), p.end());
+        bright[v] = b[1];
+        pitch[v] = p[1];
+        std::printf("voice %d: brightness %.0f Hz", v, bright[v]);
+        std::printf(v == 1 || v == 3 ? ", pitch %.0f Hz\n" : "\n", pitch[v]);
+    }
+    // Mad is the low, dark one
+    for (int v : {1, 2, 3})
+        EXPECT_GT(bright[v], bright[0] * 1.4) << "voice " << v;
+    // Happy and Kid are plain voices with a clear pitch, Kid's the higher
+    EXPECT_GT(pitch[1], 150);
+    EXPECT_GT(pitch[3], pitch[1] * 1.1);
 }
 
 TEST(OwnShip, IsAn8BitPictureInTheGamePalette)

@@ -1,8 +1,10 @@
 // maps.cpp -- the four arenas as text, 60 lines of 80 cells. Wall codes:
-// 1-3 rock, 4 mossy rock, 5 lava rock, 6 brick, 7 stone block, 8 steel
-// plate, 9 tread plate, a dark steel, b hazard stripes, c ice, d cracked
-// ice, e gold, f glazed blue, g teal crystal, h amethyst, i wooden crate. Every arena keeps the corners where the ships
-// start free and is passable for the widest ship.
+// 1-3 rock, 4 mossy rock, 5 lava rock, 6 brick, 7 rock in shadow, 8 steel
+// plate, 9 blued tread plate, a dark steel, b hazard stripes, c ice, d dark
+// glazed tile, e gold, f glazed blue, g teal crystal, h dark bronze, i blued
+// steel post. Every arena keeps the corners where the ships start free and is
+// passable for the widest ship, and where the overlays write it has floor or
+// walls dark enough for their text.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "tools/art.h"
 #include "tools/output.h"
+#include "tools/overlay_text.h"
 #include "tools/random.h"
 
 namespace {
@@ -65,6 +68,15 @@ void Frame(Grid &g, char ch, int gap_cols, int gap_rows)
     }
 }
 
+// Does overlay text lie over tile (c, r)?
+bool UnderText(int c, int r)
+{
+    for (const OverlayText &t : OVERLAY_TEXT)
+        if (10 * c < t.x + 8 * t.chars && 10 * c + 10 > t.x && 10 * r < t.y + 8 && 10 * r + 10 > t.y)
+            return true;
+    return false;
+}
+
 std::string Text(const Grid &g)
 {
     std::string s;
@@ -76,15 +88,11 @@ std::string Text(const Grid &g)
 Grid Empty()
 {
     Grid g = Blank();
-    Frame(g, '8', 16, 12);
-    // rivets of dark steel at the frame's corners and beside its openings
+    Frame(g, '9', 16, 12);
+    // posts at the frame's corners, hazard stripes beside its side openings
     for (int c : {0, COLS - 1})
         for (int r : {0, ROWS - 1})
-            Set(g, c, r, 'a');
-    for (int c : {31, 48}) {
-        Set(g, c, 0, 'b');
-        Set(g, c, ROWS - 1, 'b');
-    }
+            Set(g, c, r, 'i');
     for (int r : {23, 36}) {
         Set(g, 0, r, 'b');
         Set(g, COLS - 1, r, 'b');
@@ -143,6 +151,18 @@ Grid Nice()
     Box(g, 4, 12, 4, 16, 'c');
     Mirror(g);
     ClearStarts(g, 20);
+    // The frame in the dark glaze and bronze, so the overlays read over it,
+    // and so every tile under their text in any of the four mirror images;
+    // a brick there gives way to floor.
+    for (int r = 0; r < ROWS; r++)
+        for (int c = 0; c < COLS; c++) {
+            int cm = COLS - 1 - c, rm = ROWS - 1 - r;
+            bool under = UnderText(c, r) || UnderText(cm, r) || UnderText(c, rm) || UnderText(cm, rm);
+            if (!under && r != 0 && r != ROWS - 1 && c != 0 && c != COLS - 1)
+                continue;
+            char &ch = g[r][c];
+            ch = ch == 'e' ? 'h' : ch == 'f' || ch == 'c' ? 'd' : ch == '6' ? ' ' : ch;
+        }
     return g;
 }
 
@@ -186,6 +206,9 @@ Grid Metal()
     // the bot starts straddle two rooms in the right and left columns
     open_s[0 * CW + 7] = 1;
     open_s[4 * CW + 0] = 1;
+    // the walls under the info boxes, the status lines and the help give way
+    // to floor, so the text there reads over the dark floor
+    open_e[0] = open_e[6] = open_e[CW] = open_s[CW] = open_e[2 * CW] = 1;
 
     // openings across the screen edges, for wrapping round
     for (int cy : {1, 3})
@@ -210,11 +233,12 @@ Grid Metal()
                 wall = !open_s[ly * CW + ccx];
             else
                 wall = false;
+            bool frame = c == 0 || c == COLS - 1 || r == 0 || r == ROWS - 1;
             if (wall)
-                g[r][c] = wall_col && wall_row ? 'a' : (c == 0 || c == COLS - 1 || r == 0 || r == ROWS - 1) ? '9' : '8';
+                g[r][c] = wall_col && wall_row ? (frame ? 'i' : 'a') : frame ? '9' : '8';
         }
     // hazard stripes on the pillars next to each start
-    for (auto [c, r] : std::vector<std::pair<int, int>>{{69, 0}, {70, 0}, {9, 59}, {10, 59}})
+    for (auto [c, r] : std::vector<std::pair<int, int>>{{69, 9}, {70, 9}, {9, 59}, {10, 59}})
         Set(g, c, r, 'b');
     ClearStarts(g, 10);
     return g;
@@ -316,6 +340,20 @@ Grid Cave()
             else
                 ch = n > 0.84f ? '5' : '2';
             out[r][c] = ch;
+        }
+    // Rock where the overlays write, and a ragged margin round it, lies in
+    // deep shadow.
+    for (int r = 0; r < ROWS; r++)
+        for (int c = 0; c < COLS; c++) {
+            if (out[r][c] == ' ')
+                continue;
+            int reach = int(2.5f * Noise(c + 0.5f, r + 0.5f, 2, 21));
+            bool near = false;
+            for (int dr = -reach; dr <= reach && !near; dr++)
+                for (int dc = -reach; dc <= reach && !near; dc++)
+                    near = r + dr >= 0 && r + dr < ROWS && c + dc >= 0 && c + dc < COLS && UnderText(c + dc, r + dr);
+            if (near)
+                out[r][c] = '7';
         }
     return out;
 }

@@ -1,7 +1,7 @@
 # pack.cmake -- runs the generator and packs its output into the six
 # datafiles with the library's dat tool, in catalogue order.
-# cmake -DGEN=generator -DDAT=dat -DSTAGE=dir -DOUT=datadir -P pack.cmake
-foreach(var GEN DAT STAGE OUT)
+# cmake -DGEN=generator -DDAT=dat -DESPEAK=espeak-ng -DSTAGE=dir -DOUT=datadir -P pack.cmake
+foreach(var GEN DAT ESPEAK STAGE OUT)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "pack.cmake needs -D${var}=...")
   endif()
@@ -10,7 +10,7 @@ endforeach()
 file(REMOVE_RECURSE ${STAGE})
 file(MAKE_DIRECTORY ${STAGE} ${OUT})
 # leak reports of a sanitised build would fail the run; the generator exits at once anyway
-execute_process(COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 ${GEN} ${STAGE} ${OUT}
+execute_process(COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 ${GEN} ${STAGE} ${OUT} ${ESPEAK}
   RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the data generator failed (${rc})")

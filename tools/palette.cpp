@@ -46,7 +46,7 @@ std::array<Rgb, 256> Build()
     Ramp(p, 14, {{0, 22, 10, 4}, {5, 82, 46, 20}, {10, 152, 96, 50}, {15, 214, 174, 124}});
     Ramp(p, 15, {{0, 42, 10, 26}, {5, 160, 40, 100}, {10, 255, 112, 182}, {14, 255, 210, 234}, {15, 255, 255, 255}});
     p[COL_GREEN_TEXT] = {40, 255, 40};
-    p[COL_RED_TEXT] = {255, 40, 40};
+    p[COL_RED_TEXT] = {255, 76, 76}; // as light as a clear red goes: legible over the dark walls
     p[COL_WHITE] = {255, 255, 255};
     return p;
 }

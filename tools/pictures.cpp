@@ -203,7 +203,7 @@ BITMAP *Result()
 BITMAP *PhaserShot()
 {
     Canvas c(6, 6);
-    c.Fill(Circle(3, 3, 3), Hex(0x20d0ff));
+    c.Fill(Circle(3, 3, 3), Hex(0x80e8ff));
     c.Fill(Circle(3, 3, 2), Hex(0xa0f0ff));
     c.Fill(Circle(2.6f, 2.6f, 1.1f), Hex(0xffffff));
     return ToSprite(c);

@@ -2,7 +2,7 @@
 # any file differs or is missing from either run.
 foreach(run a b)
   file(REMOVE_RECURSE ${WORK}/${run})
-  execute_process(COMMAND ${CMAKE_COMMAND} -DGEN=${GEN} -DDAT=${DAT} -DSTAGE=${WORK}/${run}/stage
+  execute_process(COMMAND ${CMAKE_COMMAND} -DGEN=${GEN} -DDAT=${DAT} -DESPEAK=${ESPEAK} -DSTAGE=${WORK}/${run}/stage
                           -DOUT=${WORK}/${run}/data -P ${PACK}
     RESULT_VARIABLE rc)
   if(NOT rc EQUAL 0)

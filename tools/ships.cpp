@@ -155,7 +155,7 @@ void BikeShip(Canvas &c, const Place &p)
 {
     // a hover-bike from above: wheels fore and aft, a purple fairing, the
     // rider's shoulders and helmet, exhausts glowing at the back
-    Rgb tyre = Hex(0x1c1c22), chrome = Hex(0xd8dce8);
+    Rgb tyre = Hex(0x44444e), chrome = Hex(0xd8dce8);
     c.Fill(Oval(p, 0.5f, 0.15f, 0.085f, 0.14f), Flat(tyre));
     c.Fill(Oval(p, 0.5f, 0.86f, 0.1f, 0.13f), Flat(tyre));
     c.Fill(Box(p, 0.47f, 0.06f, 0.53f, 0.26f), Flat(chrome));
@@ -163,7 +163,7 @@ void BikeShip(Canvas &c, const Place &p)
     c.Fill(Bar(p, 0.74f, 0.66f, 0.72f, 0.9f, 0.055f), Sheen(p, Hex(0x404048), Hex(0xd0d0d8)));
     c.Fill(Disc(p, 0.27f, 0.94f, 0.05f), Flat(Hex(0xffa030)));
     c.Fill(Disc(p, 0.73f, 0.94f, 0.05f), Flat(Hex(0xffa030)));
-    c.Fill(Poly(p, {0.5f, 0.2f, 0.68f, 0.42f, 0.7f, 0.7f, 0.58f, 0.82f, 0.42f, 0.82f, 0.3f, 0.7f, 0.32f, 0.42f}), Ridge(p, Hex(0x3a0850), Hex(0x9030c8), Hex(0xf0a0ff)));
+    c.Fill(Poly(p, {0.5f, 0.2f, 0.68f, 0.42f, 0.7f, 0.7f, 0.58f, 0.82f, 0.42f, 0.82f, 0.3f, 0.7f, 0.32f, 0.42f}), Ridge(p, Hex(0x6a2890), Hex(0xb050f0), Hex(0xf0a0ff)));
     c.Fill(Box(p, 0.47f, 0.22f, 0.53f, 0.8f), Flat(Hex(0xffffff)));
     c.Fill(Bar(p, 0.3f, 0.33f, 0.7f, 0.33f, 0.035f), Flat(Hex(0x303038)));
     c.Fill(Oval(p, 0.5f, 0.6f, 0.2f, 0.1f), Sheen(p, Hex(0x102040), Hex(0x4070c0)));
@@ -176,7 +176,7 @@ void Black(Canvas &c, const Place &p)
     std::vector<float> hull{0.5f, 0.02f, 0.66f, 0.42f, 0.98f, 0.86f, 0.62f, 0.74f, 0.5f, 0.92f, 0.38f, 0.74f, 0.02f, 0.86f, 0.34f, 0.42f};
     c.Fill(Poly(p, hull), Flat(Hex(0x9070ff))); // glowing edge
     std::vector<float> inner{0.5f, 0.1f, 0.63f, 0.44f, 0.88f, 0.8f, 0.6f, 0.7f, 0.5f, 0.84f, 0.4f, 0.7f, 0.12f, 0.8f, 0.37f, 0.44f};
-    c.Fill(Poly(p, inner), Ridge(p, Hex(0x0c0c14), Hex(0x262638), Hex(0x4a4a66)));
+    c.Fill(Poly(p, inner), Ridge(p, Hex(0x3c3c50), Hex(0x6c6c8c), Hex(0xa8a8d0)));
     c.Fill(Poly(p, {0.5f, 0.22f, 0.55f, 0.44f, 0.5f, 0.5f, 0.45f, 0.44f}), Flat(Hex(0x40ffe0)));
     c.Fill(Disc(p, 0.43f, 0.8f, 0.05f), Flat(Hex(0xc060ff)));
     c.Fill(Disc(p, 0.57f, 0.8f, 0.05f), Flat(Hex(0xc060ff)));
@@ -213,7 +213,7 @@ void DrawShip(Canvas &c, ShipDesign d, float x, float y, float size)
     switch (d) {
     case DESIGN_RED_UFO: Saucer(c, p, Hex(0x500000), Hex(0xe01818), Hex(0xffa0a0), Hex(0xffe0a0)); break;
     case DESIGN_GREEN_UFO: Saucer(c, p, Hex(0x003000), Hex(0x18c018), Hex(0xb0ffa0), Hex(0xa0e0ff)); break;
-    case DESIGN_BLUE_UFO: Saucer(c, p, Hex(0x000848), Hex(0x2050f0), Hex(0xa8c8ff), Hex(0xfff0a0)); break;
+    case DESIGN_BLUE_UFO: Saucer(c, p, Hex(0x142c80), Hex(0x3a70ff), Hex(0xa8c8ff), Hex(0xfff0a0)); break;
     case DESIGN_TANK: Tank(c, p); break;
     case DESIGN_CAR: Car(c, p); break;
     case DESIGN_YELLOW: Yellow(c, p); break;
@@ -292,27 +292,27 @@ BITMAP *Missile(int kind)
     auto U = [](float px) { return px / 12.f; };
     switch (kind) {
     case 1: // standard: white body, red nose, fins, flame
-        c.Fill(Poly(p, {U(4), 0.0f, U(6), 0.25f, U(6), 0.7f, U(2), 0.7f, U(2), 0.25f}), Sheen(p, Hex(0x909098), Hex(0xffffff)));
+        c.Fill(Poly(p, {U(4), 0.0f, U(6), 0.25f, U(6), 0.7f, U(2), 0.7f, U(2), 0.25f}), Sheen(p, Hex(0xd8d8e0), Hex(0xffffff)));
         c.Fill(Poly(p, {U(4), 0.0f, U(5.6f), 0.25f, U(2.4f), 0.25f}), Flat(Hex(0xff2020)));
         c.Fill(Poly(p, {U(2), 0.5f, U(0), 0.8f, U(2), 0.75f}), Flat(Hex(0xff3030)));
         c.Fill(Poly(p, {U(6), 0.5f, U(8), 0.8f, U(6), 0.75f}), Flat(Hex(0xc02020)));
         c.Fill(Poly(p, {U(2.6f), 0.72f, U(5.4f), 0.72f, U(4), 1.0f}), VGrad(8.5f, Hex(0xffff80), 12, Hex(0xff5000)));
         break;
     case 2: // Police: a glowing blue and white pellet with a siren tail
-        c.Fill(Ellipse(4, 4.5f, 3.6f, 4.2f), Flat(Hex(0x1030c0)));
-        c.Fill(Ellipse(4, 4.5f, 2.6f, 3.2f), Dome(4, 4.5f, 3.2f, Hex(0x2050ff), Hex(0x80b0ff), Hex(0xffffff)));
+        c.Fill(Ellipse(4, 4.5f, 3.6f, 4.2f), Flat(Hex(0x80b0ff)));
+        c.Fill(Ellipse(4, 4.5f, 3.0f, 3.6f), Dome(4, 4.5f, 3.6f, Hex(0xc8dcff), Hex(0xe8f0ff), Hex(0xffffff)));
         c.Fill(Rect(2.5f, 8.5f, 4, 12), Flat(Hex(0xff3030)));
         c.Fill(Rect(4, 8.5f, 5.5f, 12), Flat(Hex(0x4080ff)));
         break;
     case 3: // Killer: a barbed crimson dart
-        c.Fill(Polygon({4, 0, 5.5f, 5, 8, 9, 5, 8, 4, 12, 3, 8, 0, 9, 2.5f, 5}), Sheen(p, Hex(0xb01020), Hex(0xff8080)));
+        c.Fill(Polygon({4, 0, 5.5f, 5, 8, 9, 5, 8, 4, 12, 3, 8, 0, 9, 2.5f, 5}), Sheen(p, Hex(0xffa0a8), Hex(0xfff0f0)));
         c.Fill(Polygon({4, 1.5f, 4.8f, 5, 4, 8, 3.2f, 5}), Flat(Hex(0xfff060)));
         break;
     case 4: // Tank: a fat brass shell
         c.Fill(Polygon({4, 0.5f, 6.8f, 4, 6.8f, 11.5f, 1.2f, 11.5f, 1.2f, 4}), [](float x, float) {
-            return Mix(Hex(0xfff0a0), Hex(0x7a5000), std::clamp((x - 1.5f) / 5.5f, 0.f, 1.f));
+            return Mix(Hex(0xfffce8), Hex(0xecc870), std::clamp((x - 1.5f) / 5.5f, 0.f, 1.f));
         });
-        c.Fill(Rect(1.2f, 9.5f, 6.8f, 11.5f), Flat(Hex(0x905a10)));
+        c.Fill(Rect(1.2f, 9.5f, 6.8f, 11.5f), Flat(Hex(0xd8a850)));
         break;
     default: // not used by the game
         c.Fill(Circle(4, 6, 3), Flat(Hex(0x808080)));

@@ -1,19 +1,23 @@
-// sounds.cpp -- the effects bank (shots) and the voices bank (four
-// characters, each shouting when hit by a missile, hit by a phaser, and when
-// winning a round). All made from scratch by the synthesiser.
+// sounds.cpp -- the effects bank (shots, made by the synthesiser) and the
+// voices bank: four characters, spoken by espeak-ng and shaped by our own
+// filters, each crying out when hit by a missile or a phaser and cheering a
+// round won.
 #include <cmath>
 
 #include "tools/art.h"
 #include "tools/output.h"
+#include "tools/speech.h"
 #include "tools/synth.h"
 
 namespace {
-constexpr float PEAK = 0.89f; // loudest point of every sound, safely below clipping
 constexpr float PI = 3.14159265f;
+// Every sound at one RMS level, so none drowns another; the limiter keeps
+// the peaks below -0.6 dBFS.
+constexpr float LEVEL_DB = -15.f, CEILING = 0.93f;
 
 void Put(const char *file, const char *name, Wave w)
 {
-    Finish(w, PEAK);
+    Level(w, LEVEL_DB, CEILING);
     AddSample(file, name, w);
 }
 
@@ -54,12 +58,17 @@ Wave Shimmer()
     return w;
 }
 
-// A short blip.
-Wave Blip()
+// A ship bursting: a blast of noise that darkens as it dies away, over a
+// deep rumble.
+Wave Explosion()
 {
-    Wave w = Tone(0.09f, Osc::Square, [](float t) { return t < 0.04f ? 880.f : 1320.f; });
-    LowPass(w, [](float) { return 3000.f; });
-    Envelope(w, AD(0.002f, 0.04f));
+    Random rnd(13);
+    Wave w = Noise(0.9f, rnd);
+    LowPass(w, [](float t) { return 4000 * std::exp(-t / 0.12f) + 250; });
+    Envelope(w, [](float t) { return (t < 0.005f ? t / 0.005f : 1.f) * std::exp(-t / 0.25f); });
+    Wave rumble = Tone(0.9f, Osc::Sine, Glide(90, 38, 0.6f));
+    Envelope(rumble, AD(0.01f, 0.3f));
+    AddInto(w, rumble, 0.7f);
     return w;
 }
 
@@ -74,70 +83,57 @@ Wave Phaser()
     return w;
 }
 
-Curve Pitch(float a, float b, float seconds) { return Glide(a, b, seconds); }
+// ---- voices: spoken by espeak-ng, then given a character ----
 
-// Adds a second, laughing or cheering syllable after the first.
-Wave Two(const Wave &a, const Wave &b, float gap)
+// A rough, fluttering growl over the words: the voice breaking.
+void Growl(Wave &w, float depth, float hz)
 {
-    Wave w = a;
-    AddInto(w, b, 1.f, float(a.size()) / RATE + gap);
+    for (size_t i = 0; i < w.size(); i++) {
+        float t = float(i) / RATE;
+        w[i] *= 1 - depth * (0.5f + 0.5f * std::sin(2 * PI * hz * t + 2 * std::sin(2 * PI * 7 * t)));
+    }
+}
+
+// Ring modulation: the voice times a tone, which gives it a metallic ring;
+// dry keeps some of the plain voice so the words still come through.
+void Ring(Wave &w, float hz, float dry)
+{
+    for (size_t i = 0; i < w.size(); i++)
+        w[i] *= dry + (1 - dry) * std::sin(2 * PI * hz * float(i) / RATE);
+}
+
+// Low and rough: a deep voice slowed a little, snarled and growling.
+Wave Mad(const char *words, int speed)
+{
+    Wave w = Resample(Speak({words, "en+m3", 10, speed}), [](float) { return 0.86f; });
+    Drive(w, 5);
+    Growl(w, 0.45f, 33);
+    LowPass(w, [](float) { return 3200.f; });
     return w;
 }
 
-void Mad(Random &rnd)
+// Bright: a high, quick voice with its top end lifted.
+Wave Happy(const char *words, int speed)
 {
-    Shout hit{0.5f, Pitch(120, 70, 0.45f), "arr", 0.85f, 0.042f, 0.6f, AD(0.02f, 0.25f)};
-    Put("sound02.dat", "mad_missile", Say(hit, rnd));
-    Shout zap{0.32f, Pitch(140, 90, 0.3f), "ru", 0.85f, 0.035f, 0.5f, AD(0.01f, 0.14f)};
-    Put("sound02.dat", "mad_phaser", Say(zap, rnd));
-    Shout har{0.26f, Pitch(105, 85, 0.25f), "aa", 0.8f, 0.0525f, 0.45f, AD(0.015f, 0.12f)};
-    Wave w = Two(Say(har, rnd), Say(har, rnd), 0.05f);
-    Shout last{0.34f, Pitch(95, 70, 0.3f), "ar", 0.8f, 0.0525f, 0.55f, AD(0.015f, 0.15f)};
-    Put("sound02.dat", "mad_win", Two(w, Say(last, rnd), 0.04f));
+    Wave w = Resample(Speak({words, "en+f3", 80, speed}), [](float) { return 1.06f; });
+    Brighten(w, 0.45f);
+    return w;
 }
 
-void Happy(Random &rnd)
+// Strange: the pitch warbling up and down, and a ring over everything.
+Wave Odd(const char *words, int speed)
 {
-    Shout hit{0.38f, Pitch(330, 200, 0.35f), "ou", 1.1f, 0.014f, 0, AD(0.015f, 0.18f)};
-    Put("sound02.dat", "happy_missile", Say(hit, rnd));
-    Shout zap{0.24f, Pitch(420, 300, 0.2f), "ei", 1.12f, 0.014f, 0, AD(0.008f, 0.1f)};
-    Put("sound02.dat", "happy_phaser", Say(zap, rnd));
-    Shout yay{0.28f, Pitch(280, 360, 0.2f), "iea", 1.1f, 0.0105f, 0, AD(0.015f, 0.16f)};
-    Shout hey{0.42f, Pitch(360, 520, 0.3f), "yei", 1.12f, 0.0105f, 0, AD(0.02f, 0.22f)};
-    Put("sound02.dat", "happy_win", Two(Say(yay, rnd), Say(hey, rnd), 0.06f));
+    Wave w = Resample(Speak({words, "en+m2", 45, speed}), [](float t) { return 1.0f + 0.16f * std::sin(2 * PI * 5.5f * t); });
+    Ring(w, 170, 0.25f);
+    return w;
 }
 
-void Odd(Random &rnd)
+// High: a child's voice, raised further by playing it faster.
+Wave Kid(const char *words, int speed)
 {
-    auto warble = [](float base, float depth, float rate) {
-        return [=](float t) { return base * (1 + depth * std::sin(2 * PI * rate * t + 4 * t)); };
-    };
-    Shout hit{0.55f, warble(170, 0.25f, 9), "iuoa", 1.0f, 0.021f, 0.2f, AD(0.03f, 0.3f)};
-    Wave w = Say(hit, rnd);
-    Wave ring = Tone(0.55f, Osc::Sine, [](float t) { return 330 + 200 * t; });
-    for (size_t i = 0; i < w.size() && i < ring.size(); i++)
-        w[i] = w[i] * (0.45f + 0.55f * ring[i]);
-    Put("sound02.dat", "odd_missile", w);
-    Shout zap{0.36f, warble(240, 0.35f, 14), "ueiu", 1.05f, 0.0175f, 0, AD(0.01f, 0.2f)};
-    Wave z = Say(zap, rnd);
-    Wave ring2 = Tone(0.36f, Osc::Sine, [](float) { return 470.f; });
-    for (size_t i = 0; i < z.size() && i < ring2.size(); i++)
-        z[i] = z[i] * (0.3f + 0.7f * ring2[i]);
-    Put("sound02.dat", "odd_phaser", z);
-    Shout woo{0.8f, [](float t) { return 180 * std::pow(2.f, 0.9f * std::sin(2 * PI * 1.6f * t)) * (1 + 0.08f * std::sin(2 * PI * 11 * t)); }, "uoiuoi", 1.0f, 0.015f, 0.1f,
-              [](float t) { return std::min(1.f, t / 0.05f) * std::min(1.f, (0.8f - t) / 0.2f); }};
-    Put("sound02.dat", "odd_win", Say(woo, rnd));
-}
-
-void Kid(Random &rnd)
-{
-    Shout hit{0.34f, Pitch(560, 380, 0.3f), "ao", 1.3f, 0.0175f, 0, AD(0.01f, 0.16f)};
-    Put("sound02.dat", "kid_missile", Say(hit, rnd));
-    Shout eep{0.2f, Pitch(700, 820, 0.1f), "ii", 1.35f, 0.014f, 0, AD(0.005f, 0.09f)};
-    Put("sound02.dat", "kid_phaser", Say(eep, rnd));
-    Shout yip{0.16f, Pitch(520, 600, 0.1f), "ii", 1.3f, 0.014f, 0, AD(0.008f, 0.08f)};
-    Shout pee{0.4f, Pitch(640, 900, 0.25f), "ie", 1.35f, 0.014f, 0, AD(0.015f, 0.2f)};
-    Put("sound02.dat", "kid_win", Two(Say(yip, rnd), Say(pee, rnd), 0.05f));
+    Wave w = Resample(Speak({words, "en+f4", 99, speed}), [](float) { return 1.3f; });
+    Brighten(w, 0.15f);
+    return w;
 }
 } // namespace
 
@@ -145,16 +141,24 @@ void MakeEffects()
 {
     Put("sound01.dat", "shot_end", ShotEnd());
     Put("sound01.dat", "launch", Launch());
-    Put("sound01.dat", "shimmer", Shimmer());
-    Put("sound01.dat", "blip", Blip());
+    Put("sound01.dat", "explosion", Explosion()); // not played by the game
+    Put("sound01.dat", "shimmer", Shimmer());     // not played by the game
     Put("sound01.dat", "phaser", Phaser());
 }
 
+// Each voice: hit by a missile (a cry), hit by a phaser (a wince), round won.
 void MakeVoices()
 {
-    Random rnd(21);
-    Mad(rnd);
-    Happy(rnd);
-    Odd(rnd);
-    Kid(rnd);
+    Put("sound02.dat", "mad_missile", Mad("Aargh!", 150));
+    Put("sound02.dat", "mad_phaser", Mad("Ugh!", 170));
+    Put("sound02.dat", "mad_win", Mad("Har har!", 190));
+    Put("sound02.dat", "happy_missile", Happy("Whoa!", 190));
+    Put("sound02.dat", "happy_phaser", Happy("Ouch!", 210));
+    Put("sound02.dat", "happy_win", Happy("Yippee!", 190));
+    Put("sound02.dat", "odd_missile", Odd("Oof!", 170));
+    Put("sound02.dat", "odd_phaser", Odd("Eek!", 190));
+    Put("sound02.dat", "odd_win", Odd("Hoo hoo!", 180));
+    Put("sound02.dat", "kid_missile", Kid("Ow!", 190));
+    Put("sound02.dat", "kid_phaser", Kid("Eep!", 210));
+    Put("sound02.dat", "kid_win", Kid("Yay, I won!", 200));
 }

@@ -1,4 +1,4 @@
-// synth.cpp -- oscillators, noise, two-pole filters and the formant voice.
+// synth.cpp -- oscillators, noise, two-pole filters, levels and voice shaping.
 #include "tools/synth.h"
 
 #include <algorithm>
@@ -43,38 +43,69 @@ struct Biquad {
     }
 };
 
-struct Formants {
-    float f1, f2, f3;
-};
-
-Formants VowelOf(char v)
-{
-    switch (v) {
-    case 'a': return {760, 1150, 2500};
-    case 'o': return {560, 860, 2450};
-    case 'u': return {330, 850, 2250};
-    case 'e': return {520, 1850, 2500};
-    case 'i': return {290, 2300, 3000};
-    case 'y': return {420, 1600, 2300}; // as in "yeah"
-    case 'r': return {450, 1250, 1650}; // a growled r
-    default: return {600, 1200, 2500};
-    }
-}
 } // namespace
 
 Wave Silence(float seconds) { return Wave(size_t(seconds * RATE), 0.f); }
 
-void Finish(Wave &w, float peak)
+float RmsDb(const Wave &w)
+{
+    double sum = 0;
+    for (float v : w)
+        sum += double(v) * v;
+    return w.empty() ? -200.f : float(10 * std::log10(sum / double(w.size()) + 1e-20));
+}
+
+void Level(Wave &w, float rms_db, float ceiling)
+{
+    // Scaling and limiting take turns until the level holds; each round the
+    // limiter takes off less, as the loud parts are already flattened.
+    const float knee = ceiling * 0.6f, room = ceiling - knee;
+    for (int round = 0; round < 8; round++) {
+        float gain = std::pow(10.f, (rms_db - RmsDb(w)) / 20);
+        for (float &v : w) {
+            float a = std::fabs(v * gain);
+            if (a > knee)
+                a = knee + room * std::tanh((a - knee) / room);
+            v = std::copysign(a, v);
+        }
+    }
+    size_t fade = std::min(w.size(), size_t(RATE / 200));
+    for (size_t i = 0; i < fade; i++)
+        w[w.size() - 1 - i] *= float(i) / float(fade);
+}
+
+Wave Resample(const Wave &w, const Curve &rate)
+{
+    Wave out;
+    double pos = 0;
+    while (pos + 1 < double(w.size())) {
+        size_t i = size_t(pos);
+        float f = float(pos - double(i));
+        out.push_back(w[i] + (w[i + 1] - w[i]) * f);
+        pos += rate(float(out.size()) / RATE);
+    }
+    return out;
+}
+
+void Drive(Wave &w, float drive)
 {
     float m = 0;
     for (float v : w)
         m = std::max(m, std::fabs(v));
-    if (m > 0)
-        for (float &v : w)
-            v *= peak / m;
-    size_t fade = std::min(w.size(), size_t(RATE / 200));
-    for (size_t i = 0; i < fade; i++)
-        w[w.size() - 1 - i] *= float(i) / float(fade);
+    if (m == 0)
+        return;
+    for (float &v : w)
+        v = std::tanh(drive * v / m) / std::tanh(drive);
+}
+
+void Brighten(Wave &w, float amount)
+{
+    float last = 0;
+    for (float &v : w) {
+        float d = v - last;
+        last = v;
+        v += amount * d * 4;
+    }
 }
 
 void LowPass(Wave &w, const Curve &cutoff)
@@ -147,56 +178,4 @@ Curve AD(float a, float d)
 Curve Glide(float from, float to, float seconds)
 {
     return [=](float t) { return t >= seconds ? to : from * std::pow(to / from, t / seconds); };
-}
-
-Wave Say(const Shout &s, Random &rnd)
-{
-    Wave w = Silence(s.seconds);
-    // The buzz of the vocal folds: a Rosenberg pulse, opening slowly and
-    // snapping shut, which is what gives a voice its bright overtones.
-    double ph = 0;
-    float jitter = 0;
-    for (size_t i = 0; i < w.size(); i++) {
-        float t = float(i) / RATE;
-        if (i % 200 == 0)
-            jitter = rnd.Range(-1.f, 1.f) * 0.012f;
-        ph += s.f0(t) * (1 + jitter) / RATE;
-        ph -= std::floor(ph);
-        float p = float(ph);
-        constexpr float OPEN = 0.42f, CLOSE = 0.18f;
-        float pulse = p < OPEN ? 0.5f * (1 - std::cos(PI * p / OPEN)) : p < OPEN + CLOSE ? std::cos(PI * (p - OPEN) / (2 * CLOSE)) : 0.f;
-        float v = pulse + s.breath * rnd.Range(-1.f, 1.f) * (0.3f + pulse);
-        if (s.growl > 0)
-            v *= 1 - s.growl * (0.5f + 0.5f * std::sin(2 * PI * 31 * t + 3 * std::sin(2 * PI * 7 * t)));
-        w[i] = v;
-    }
-    // the mouth: three resonances moving through the vowels
-    size_t n = s.vowels.size();
-    auto at = [&](float t) {
-        float pos = n > 1 ? std::clamp(t / s.seconds, 0.f, 1.f) * float(n - 1) : 0.f;
-        size_t k = std::min(size_t(pos), n - 1);
-        size_t k2 = std::min(k + 1, n - 1);
-        float f = pos - float(k);
-        f = f * f * (3 - 2 * f);
-        Formants a = VowelOf(s.vowels[k]), b = VowelOf(s.vowels[k2]);
-        return Formants{(a.f1 + (b.f1 - a.f1) * f) * s.shift, (a.f2 + (b.f2 - a.f2) * f) * s.shift, (a.f3 + (b.f3 - a.f3) * f) * s.shift};
-    };
-    Wave out = Silence(s.seconds);
-    Biquad f1, f2, f3;
-    float last = 0;
-    for (size_t i = 0; i < w.size(); i++) {
-        float t = float(i) / RATE;
-        if (i % 32 == 0) {
-            Formants F = at(t);
-            f1.BandPass(F.f1, F.f1 / 90);
-            f2.BandPass(F.f2, F.f2 / 110);
-            f3.BandPass(F.f3, F.f3 / 150);
-        }
-        // the lips pass high sounds better than low ones
-        float d = w[i] - last;
-        last = w[i];
-        out[i] = f1.Run(d) + 0.7f * f2.Run(d) + 0.35f * f3.Run(d);
-    }
-    Envelope(out, s.gain);
-    return out;
 }

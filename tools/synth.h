@@ -1,5 +1,5 @@
-// synth.h -- the small synthesiser behind every sound of the game: noise,
-// oscillators, filters, envelopes and a formant voice for the shouts.
+// synth.h -- the small synthesiser behind the sounds of the game: noise,
+// oscillators, filters, envelopes, levels, and the shaping of the voices.
 #pragma once
 #include <functional>
 #include <string>
@@ -11,9 +11,19 @@ using Wave = std::vector<float>;
 using Curve = std::function<float(float t)>; // a value over time in seconds
 
 Wave Silence(float seconds);
-// Scales the wave so that its loudest point is at peak (well below clipping)
-// and fades the last few milliseconds so it ends without a click.
-void Finish(Wave &w, float peak);
+
+// Brings the wave to rms_db dBFS of RMS level, a soft limiter keeping every
+// peak below ceiling, and fades the last few milliseconds so it ends without a click.
+void Level(Wave &w, float rms_db, float ceiling);
+float RmsDb(const Wave &w);
+
+// Plays the wave back at a speed that follows rate(t) (2 = an octave up and
+// twice as fast), t being the time in the result.
+Wave Resample(const Wave &w, const Curve &rate);
+// Soft saturation: drive 1 is gentle, 8 a snarl.
+void Drive(Wave &w, float drive);
+// Adds a share of the first difference: more of the high end, brighter.
+void Brighten(Wave &w, float amount);
 
 // Resonant filters with a time-varying centre, run in place.
 void LowPass(Wave &w, const Curve &cutoff);
@@ -29,17 +39,3 @@ void AddInto(Wave &to, const Wave &from, float gain, float at_seconds = 0);
 // Attack-decay shape: rises in a seconds, then decays exponentially with time constant d.
 Curve AD(float a, float d);
 Curve Glide(float from, float to, float seconds); // exponential glide, then holds
-
-// A shouted vowel sound: a buzzing voice at pitch f0 through three formants.
-// The vowel curve runs through the letters of vowels ("aou", "ei"...) over
-// the length of the sound; shift scales every formant (a bigger or smaller head).
-struct Shout {
-    float seconds = 0.4f;
-    Curve f0;
-    std::string vowels = "a";
-    float shift = 1.f;
-    float breath = 0.05f; // noise mixed into the buzz
-    float growl = 0.f;    // depth of a rough 30 Hz flutter
-    Curve gain;
-};
-Wave Say(const Shout &s, Random &rnd);

@@ -1,19 +1,62 @@
 // contact_sheet.cpp -- shows every object of every datafile on one picture
-// (large pictures at half size, sprites enlarged, samples as waveforms) and
+// (large pictures at half size, sprites enlarged, samples as waveforms with
+// their spectrograms beside them, 0 to 8 kHz from the bottom up) and
 // renders each arena as the game does: its wall tiles drawn as masked sprites
 // at (10c, 10r) on colour 0. Usage: vennaroikka_contact DATA_DIR OUT_DIR
 #include <allegro.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 std::string dir;
 PALETTE pal;
 int grey = 255, label = 255, dim = 8;
+std::string current_file;
+
+int Value(const SAMPLE *s, unsigned long k)
+{
+    return s->bits == 16 ? int(static_cast<const unsigned short *>(s->data)[k]) - 0x8000
+                         : (int(static_cast<const unsigned char *>(s->data)[k]) - 0x80) * 256;
+}
+
+// The sample's spectrogram in a w x h box at (x, y): one column per slice of
+// time, each row a band of 8000 / h Hz, from black through the fire colours
+// (palette row 2) over 60 dB below the loudest band.
+void Spectrogram(BITMAP *sheet, const SAMPLE *s, int x, int y, int w, int h)
+{
+    constexpr int N = 256;
+    constexpr double PI = 3.14159265358979;
+    std::vector<double> db(size_t(w) * h);
+    double top = -1e9;
+    for (int col = 0; col < w; col++) {
+        long centre = long(s->len * (2 * col + 1) / (2 * w));
+        for (int row = 0; row < h; row++) {
+            double f = 8000.0 * (row + 0.5) / h, re = 0, im = 0;
+            for (int k = 0; k < N; k++) {
+                long at = centre - N / 2 + k;
+                if (at < 0 || at >= long(s->len))
+                    continue;
+                double v = Value(s, (unsigned long)at) * (0.5 - 0.5 * std::cos(2 * PI * k / (N - 1)));
+                re += v * std::cos(2 * PI * f * k / s->freq);
+                im -= v * std::sin(2 * PI * f * k / s->freq);
+            }
+            double d = 10 * std::log10(re * re + im * im + 1);
+            db[size_t(col) * h + row] = d;
+            top = std::max(top, d);
+        }
+    }
+    for (int col = 0; col < w; col++)
+        for (int row = 0; row < h; row++) {
+            double t = (db[size_t(col) * h + row] - (top - 60)) / 60;
+            putpixel(sheet, x + col, y + h - 1 - row, t <= 0 ? 0 : 32 + std::min(15, int(t * 16)));
+        }
+}
 
 DATAFILE *Load(const char *file)
 {
@@ -77,10 +120,14 @@ void Object(BITMAP *sheet, Cursor &c, DATAFILE *df, int i)
         c.Advance(128);
     } else if (df[i].type == DAT_SAMPLE) {
         SAMPLE *s = static_cast<SAMPLE *>(df[i].dat);
-        const int W = 180, H = 40;
-        c.Place(W, H + 10);
-        char info[40];
-        std::snprintf(info, sizeof info, "%s  %.2f s", name, double(s->len) / s->freq);
+        const int W = 180, H = 40, GAP = 6;
+        c.Place(2 * W + GAP, H + 10);
+        char info[64];
+        static const char *const voices[] = {"Mad", "Happy", "Odd", "Kid"}, *const roles[] = {"missile", "phaser", "win"};
+        if (current_file == "sound02.dat" && i < 12)
+            std::snprintf(info, sizeof info, "%s  %s, %s  %.2f s", name, voices[i / 3], roles[i % 3], double(s->len) / s->freq);
+        else
+            std::snprintf(info, sizeof info, "%s  %.2f s", name, double(s->len) / s->freq);
         textout_ex(sheet, font, info, c.x, c.y, dim, -1);
         rect(sheet, c.x - 1, c.y + 9, c.x + W, c.y + 10 + H, dim);
         for (int x = 0; x < W; x++) {
@@ -88,14 +135,15 @@ void Object(BITMAP *sheet, Cursor &c, DATAFILE *df, int i)
             unsigned long a = s->len * x / W, b = std::max(a + 1, s->len * (x + 1) / W);
             int lo = 0, hi = 0;
             for (unsigned long k = a; k < b && k < s->len; k++) {
-                int v = s->bits == 16 ? int(static_cast<unsigned short *>(s->data)[k]) - 0x8000
-                                      : (int(static_cast<unsigned char *>(s->data)[k]) - 0x80) * 256;
+                int v = Value(s, k);
                 lo = std::min(lo, v);
                 hi = std::max(hi, v);
             }
             vline(sheet, c.x + x, c.y + 10 + H / 2 - hi * (H / 2) / 32768, c.y + 10 + H / 2 - lo * (H / 2) / 32768, 62);
         }
-        c.Advance(W);
+        rect(sheet, c.x + W + GAP - 1, c.y + 9, c.x + 2 * W + GAP, c.y + 10 + H, dim);
+        Spectrogram(sheet, s, c.x + W + GAP, c.y + 10, W, H);
+        c.Advance(2 * W + GAP);
     }
 }
 
@@ -143,6 +191,7 @@ int main(int argc, char **argv)
     c.width = sheet->w - 10;
     for (const char *file : files) {
         DATAFILE *df = Load(file);
+        current_file = file;
         Heading(sheet, c, file);
         for (int i = 0; df[i].type != DAT_END; i++)
             Object(sheet, c, df, i);
