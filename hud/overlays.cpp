@@ -5,9 +5,11 @@
 #include <cstdio>
 
 #include "match/clock.h"
+#include "match/controls.h"
 #include "match/state.h"
 #include "shell/dialogs.h"
 #include "shell/options.h"
+#include "sys/keynames.h"
 #include "sys/pace.h"
 #include "shell/resources.h"
 
@@ -111,18 +113,32 @@ void status_lines()
         text("Bot: On", 0, 76, NEUTRAL_TEXT);
 }
 
+// One side's block of the help, with the keys in use.
+void help_block(int side, const char *title, int y, int colour)
+{
+    struct Line {
+        const char *label;
+        int control;
+    };
+    static const Line lines[] = {
+        {"Up", C_THRUST}, {"Left", C_LEFT}, {"Right", C_RIGHT}, {"Phaser", C_PHASER}, {"Missile", C_MISSILE},
+    };
+    text(title, 0, y, colour);
+    for (const Line &l : lines) {
+        y += 8;
+        snprintf(score_buf, sizeof score_buf, "%s = %s", l.label, Sys_Key_shown(control_keys[side][l.control]));
+        line(0, y, colour);
+    }
+}
+
 } // namespace
 
-// The twelve help lines: each player's six, a line every 8 pixels.
+// The twelve help lines: each player's six, a line every 8 pixels, with
+// the keys in use.
 static void Key_F1()
 {
-    const char *const red_lines[] = {"Red Player", "Up = UpArrow", "Left = LeftArrow",
-                                     "Right = RightArrow", "Phaser = L", "Missile = Enter"};
-    const char *const green_lines[] = {"Green Player", "Up = W", "Left = A", "Right = D", "Phaser = Q", "Missile = Tab"};
-    for (int i = 0; i < 6; i++)
-        text(red_lines[i], 0, 130 + 8 * i, RED_TEXT);
-    for (int i = 0; i < 6; i++)
-        text(green_lines[i], 0, 180 + 8 * i, GREEN_TEXT);
+    help_block(0, "Red Player", 130, RED_TEXT);
+    help_block(1, "Green Player", 180, GREEN_TEXT);
 }
 
 // The help is drawn before F1 is read, so a press shows from the next pass.

@@ -4,6 +4,7 @@
 #include <allegro.h>
 #include <cstdlib>
 
+#include "match/controls.h"
 #include "match/state.h"
 #include "match/weapons.h"
 #include "shell/options.h"
@@ -22,13 +23,14 @@ bool in_box(int x, int y, const alus &target)
     return target.x <= x && x <= target.x + target.leveys && target.y <= y && y <= target.y + target.korkeus;
 }
 
-template <typename Slot> void hit(Slot *group, int i, alus &target, int pain, SAMPLE *cry)
+template <typename Slot> void hit(Slot *group, int i, alus &target, int pain, SAMPLE *cry, bool by_missile)
 {
     Slot &shot = group[i];
     if (!in_box(shot.x, shot.y, target))
         return;
     target.kesto += pain;
     Sys_PlaySample(cry, 500, target.pan, target.pitch);
+    Hit_rumble(&target == &ufo1 ? 0 : 1, by_missile);
     shot.viuh = 0;
     Lower_count(group[0].ammuttu);
 }
@@ -72,13 +74,13 @@ void explode(alus &ufo, int &counter)
 
 } // namespace
 
-void Green_Pam() { hit(kaveri1, red, ufo2, kaveri1[0].tuho, ufo2.tuska1); }
+void Green_Pam() { hit(kaveri1, red, ufo2, kaveri1[0].tuho, ufo2.tuska1, true); }
 
-void Red_Pam() { hit(kaveri2, green, ufo1, kaveri2[0].tuho, ufo1.tuska1); }
+void Red_Pam() { hit(kaveri2, green, ufo1, kaveri2[0].tuho, ufo1.tuska1, true); }
 
-void Green_Pum() { hit(laser1, red2, ufo2, phaser_pain(ufo1), ufo2.tuska2); }
+void Green_Pum() { hit(laser1, red2, ufo2, phaser_pain(ufo1), ufo2.tuska2, false); }
 
-void Red_Pum() { hit(laser2, green2, ufo1, phaser_pain(ufo2), ufo1.tuska2); }
+void Red_Pum() { hit(laser2, green2, ufo1, phaser_pain(ufo2), ufo1.tuska2, false); }
 
 // Red's pain is looked at first, so when both pass 99 together Green takes
 // the round and Red's pain is already back to 0.

@@ -15,6 +15,7 @@
 #include "shell/dialogs.h"
 #include "sys/screen.h"
 #include "sys/pace.h"
+#include "sys/pads.h"
 #include "shell/resources.h"
 
 int background_plain = 0;
@@ -140,15 +141,17 @@ int BotGame()
     return 0;
 }
 
+// A pad's Start pauses as P does.
 static void Paused()
 {
-    if (!key[KEY_P])
+    if (!Pause_held())
         return;
     Sys_Rest(250);
     draw_sprite(buf, Bmp(data, PIC_PAUSE), 800 / 2 - 42, 600 / 2);
-    while (!key[KEY_P]) {
+    while (!Pause_held()) {
         show_frame();
         Sys_Pace_wait();
+        Sys_Pads_poll();
     }
     Sys_Rest(250);
 }

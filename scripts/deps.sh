@@ -3,7 +3,7 @@
 # Usage: scripts/deps.sh [play|test|bench]
 set -euo pipefail
 
-play=(build-essential cmake pkg-config liballegro4-dev zlib1g-dev espeak-ng)
+play=(build-essential cmake pkg-config liballegro4-dev libsdl2-dev zlib1g-dev espeak-ng)
 test=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick clang libclang-rt-14-dev python3)
 
 want=("${play[@]}")

@@ -3,8 +3,10 @@
 #include "shell/resources.h"
 
 #include "arena/tiles.h"
+#include "match/controls.h"
 #include "sys/filecheck.h"
 #include "sys/pace.h"
+#include "sys/pads.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
 
@@ -86,9 +88,11 @@ int Init()
         return 1;
     }
     Settings_read();
+    Controls_from_settings();
     install_timer();
     install_mouse();
     install_keyboard();
+    Sys_Pads_start();
     if (set_gfx_mode(GFX_AUTODETECT, buf_x, buf_y, 0, 0) != 0) {
         char why[ALLEGRO_ERROR_SIZE];
         snprintf(why, sizeof why, "%s", allegro_error);

@@ -1,8 +1,10 @@
 // main.cpp -- the game from start-up to the exit banner.
+#include "shell/keysetup.h"
 #include "shell/menu.h"
 #include "shell/options.h"
 #include "sys/screen.h"
 #include "sys/pace.h"
+#include "sys/pads.h"
 #include "shell/resources.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
@@ -28,6 +30,7 @@ static void release()
         if (f)
             fclose(f);
     map00 = map01 = map02 = map03 = nullptr;
+    Sys_Pads_stop();
 }
 
 int main(int argc, char **argv)
@@ -37,6 +40,12 @@ int main(int argc, char **argv)
         return status;
     if (Init() != 0)
         return 1;
+    if (setup_keys_wanted) {
+        const int result = Setup_keys();
+        release();
+        allegro_exit();
+        return result;
+    }
     clear_keybuf();
     clear_to_color(screen, 0);
     show_picture(PIC_SPLASH, 200, 100, 400, 400);

@@ -11,8 +11,10 @@
 #include <string>
 
 #include "shell/resources.h"
+#include "sys/keynames.h"
 
 char settings_file[4096] = "";
+bool setup_keys_wanted = false;
 
 namespace {
 
@@ -31,10 +33,29 @@ struct Entry {
     Origin origin;
 };
 
+// A key: the library's name or the X11 one (sys/keynames.h).
+bool key_name(const char *value) { return Sys_Key_code(value) != 0; }
+
 Entry table[] = {
     {"display", "mode", "auto", "auto|window|fullscreen", nullptr, "", FROM_DEFAULT},
     // Empty: auto in full screen, 1 otherwise.
     {"display", "scale", "", "auto|fit|1|2|3|4", nullptr, "", FROM_DEFAULT},
+    {"red", "left", "LEFT", nullptr, key_name, "", FROM_DEFAULT},
+    {"red", "right", "RIGHT", nullptr, key_name, "", FROM_DEFAULT},
+    {"red", "thrust", "UP", nullptr, key_name, "", FROM_DEFAULT},
+    {"red", "reverse", "DOWN", nullptr, key_name, "", FROM_DEFAULT},
+    {"red", "missile", "ENTER", nullptr, key_name, "", FROM_DEFAULT},
+    {"red", "phaser", "L", nullptr, key_name, "", FROM_DEFAULT},
+    {"red", "pad", "1", "0|1|2|3|4", nullptr, "", FROM_DEFAULT},
+    {"red", "rumble", "on", "on|off", nullptr, "", FROM_DEFAULT},
+    {"green", "left", "A", nullptr, key_name, "", FROM_DEFAULT},
+    {"green", "right", "D", nullptr, key_name, "", FROM_DEFAULT},
+    {"green", "thrust", "W", nullptr, key_name, "", FROM_DEFAULT},
+    {"green", "reverse", "S", nullptr, key_name, "", FROM_DEFAULT},
+    {"green", "missile", "TAB", nullptr, key_name, "", FROM_DEFAULT},
+    {"green", "phaser", "Q", nullptr, key_name, "", FROM_DEFAULT},
+    {"green", "pad", "2", "0|1|2|3|4", nullptr, "", FROM_DEFAULT},
+    {"green", "rumble", "on", "on|off", nullptr, "", FROM_DEFAULT},
 };
 
 bool same(const char *a, const char *b) { return strcasecmp(a, b) == 0; }
@@ -105,6 +126,7 @@ void usage(FILE *out)
             "  --scale auto|fit|1|2|3|4\n"
             "                      how much the picture is enlarged\n"
             "  --config FILE       read the settings from FILE\n"
+            "  --setup-keys        choose both players' keys and try them\n"
             "  --help              show this help and exit\n"
             "  --version           show the version and exit\n"
             "\n"
@@ -198,6 +220,8 @@ int Settings_command_line(int argc, char **argv)
                 return bad_option("option '--scale' needs a value");
             if (!set_from_command_line("display", "scale", v))
                 return bad_option(("bad value for '--scale': '" + std::string(v) + "'").c_str());
+        } else if (a == "--setup-keys") {
+            setup_keys_wanted = true;
         } else if (a == "--config") {
             const char *v = next();
             if (!v || !*v)

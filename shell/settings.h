@@ -6,6 +6,8 @@
 // The file read: --config FILE, else $XDG_CONFIG_HOME/vennaroikka/settings.cfg,
 // else ~/.config/vennaroikka/settings.cfg.
 extern char settings_file[4096];
+// --setup-keys: the key setup screen in place of the game.
+extern bool setup_keys_wanted;
 
 // Reads the command line. -1 when the game goes on; otherwise the status to
 // exit with at once: 0 after --help or --version, 2 after a bad option (one
