@@ -148,6 +148,7 @@ static void Paused()
         return;
     Sys_Rest(250);
     draw_sprite(buf, Bmp(data, PIC_PAUSE), 800 / 2 - 42, 600 / 2);
+    Sys_Pads_poll();
     while (!Pause_held()) {
         show_frame();
         Sys_Pace_wait();

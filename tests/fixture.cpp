@@ -10,6 +10,7 @@
 #include "hud/overlays.h"
 #include "match/bot.h"
 #include "match/clock.h"
+#include "match/controls.h"
 #include "match/hits.h"
 #include "match/movement.h"
 #include "match/setup.h"
@@ -201,6 +202,12 @@ void ResetGame()
     close_stream(map01);
     close_stream(map02);
     close_stream(map03);
+    memcpy(control_keys, default_keys, sizeof control_keys);
+    control_pads[0] = 1;
+    control_pads[1] = 2;
+    control_rumble[0] = control_rumble[1] = 1;
+    memset(controls_held, 0, sizeof controls_held);
+    controls_hook = nullptr;
     for (int i = 0; i < KEY_MAX; i++)
         key[i] = 0;
     clear_keybuf();
