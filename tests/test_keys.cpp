@@ -1,0 +1,312 @@
+// The keys the players choose: the settings file through real passes, the
+// names it takes and what it refuses, F1's help with the keys in use, and
+// the key setup's rewrite of the settings file.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "hud/overlays.h"
+#include "match/controls.h"
+#include "match/loop.h"
+#include "match/state.h"
+#include "shell/keyfile.h"
+#include "shell/settings.h"
+#include "sys/keynames.h"
+#include "tests/combat_setup.h"
+#include "tests/fixture.h"
+#include "tests/startup_files.h"
+
+using namespace startup_files;
+
+namespace {
+
+class Keys : public GameTest {
+protected:
+    TempDir dir;
+    // Runs body in a child that has read `text` as its settings file (the
+    // settings stay the child's); what it prints and warns comes back.
+    Outcome WithSettings(const std::string &text, const std::function<void()> &body)
+    {
+        const std::string path = dir / "settings.cfg";
+        WriteFile(path, text);
+        return RunChild(dir.path, [&] {
+            dup2(STDOUT_FILENO, STDERR_FILENO);
+            snprintf(settings_file, sizeof settings_file, "%s", path.c_str());
+            Settings_read();
+            Controls_from_settings();
+            fflush(stderr);
+            body();
+            return 0;
+        });
+    }
+};
+
+std::string keys_of(int side)
+{
+    std::string s;
+    for (int c = 0; c < CONTROL_COUNT; c++)
+        s += std::string(c ? " " : "") + Sys_Key_name(control_keys[side][c]);
+    return s;
+}
+
+// A bound key flies the ship through real passes, and the key it replaced
+// does nothing; the other side keeps its own keys.
+TEST_F(Keys, ABoundKeyFliesTheShipAndTheOldOneDoesNot)
+{
+    Outcome o = WithSettings("[red]\nthrust = I\nleft = rcontrol\n[green]\nphaser = Control_L\n", [] {
+        StartTwoPlayer();
+        const int y0 = ufo1.y;
+        key[KEY_UP] = 1;
+        for (int i = 0; i < 10; i++)
+            NewGame_pass();
+        printf("Up: %d\n", ufo1.y - y0);
+        key[KEY_UP] = 0;
+        key[KEY_I] = 1;
+        for (int i = 0; i < 10; i++)
+            NewGame_pass();
+        printf("I: %d\n", ufo1.y - y0);
+        key[KEY_I] = 0;
+        kaantya = 100;
+        key[KEY_LEFT] = 1;
+        NewGame_pass();
+        printf("Left: %d\n", ufo1.suunta);
+        key[KEY_LEFT] = 0;
+        key[KEY_RCONTROL] = 1;
+        NewGame_pass();
+        printf("RightCtrl: %d\n", ufo1.suunta);
+        key[KEY_RCONTROL] = 0;
+        laskuri4 = 100;
+        key[KEY_Q] = 1;
+        NewGame_pass();
+        printf("Q: %d\n", laser2[0].ammuttu);
+        key[KEY_Q] = 0;
+        key[KEY_LCONTROL] = 1;
+        NewGame_pass();
+        printf("LeftCtrl: %d\n", laser2[0].ammuttu);
+        key[KEY_LCONTROL] = 0;
+        key[KEY_W] = 1;
+        const int g0 = ufo2.y;
+        NewGame_pass();
+        printf("W: %d\n", ufo2.y - g0);
+    });
+    ASSERT_FALSE(o.crashed);
+    EXPECT_EQ(o.out, "Up: 0\nI: 20\nLeft: 8\nRightCtrl: 7\nQ: 0\nLeftCtrl: 1\nW: -2\n");
+}
+
+// What the file says, what the game warns and what it plays with.
+TEST_F(Keys, BadSettingsWarnAndKeepTheDefault)
+{
+    struct Case {
+        const char *file;
+        const char *warning; // a part of the one warning expected; "" for none
+        const char *red, *green;
+        const char *pads; // red pad, green pad, red rumble, green rumble
+    };
+    const Case cases[] = {
+        {"", "", "LEFT RIGHT UP DOWN ENTER L", "A D W S TAB Q", "1 2 1 1"},
+        // The library's names in any case, and the X11 ones.
+        {"[red]\nleft = a_is_not\n", "[red] left = a_is_not: not one of the names it takes, using LEFT",
+         "LEFT RIGHT UP DOWN ENTER L", "A D W S TAB Q", "1 2 1 1"},
+        {"[red]\nleft = k\nright = Semicolon\nthrust = Return\nreverse = KP_2\nmissile = space\nphaser = 0_pad\n"
+         "[green]\nleft = BackSpace\nright = x\nthrust = Control_R\nreverse = shift_l\nmissile = F7\nphaser = ENTER_PAD\n",
+         "", "K COLON ENTER 2_PAD SPACE 0_PAD", "BACKSPACE X RCONTROL LSHIFT F7 ENTER_PAD", "1 2 1 1"},
+        {"[green]\nmissile = \n", "[green] missile = : not one of the names it takes, using TAB",
+         "LEFT RIGHT UP DOWN ENTER L", "A D W S TAB Q", "1 2 1 1"},
+        {"[green]\nmissile = Tab Tab\n", "[green] missile = Tab Tab: not one of the names it takes, using TAB",
+         "LEFT RIGHT UP DOWN ENTER L", "A D W S TAB Q", "1 2 1 1"},
+        // The hotkeys stay the game's.
+        {"[red]\nthrust = P\n", "[red] thrust = P: P is one of the game's hotkeys (Escape, P, F1-F6), using UP",
+         "LEFT RIGHT UP DOWN ENTER L", "A D W S TAB Q", "1 2 1 1"},
+        {"[green]\nphaser = Escape\n", "[green] phaser = Escape: ESC is one of the game's hotkeys (Escape, P, F1-F6), using Q",
+         "LEFT RIGHT UP DOWN ENTER L", "A D W S TAB Q", "1 2 1 1"},
+        {"[green]\nleft = f1\n", "[green] left = f1: F1 is one of the game's hotkeys", "LEFT RIGHT UP DOWN ENTER L",
+         "A D W S TAB Q", "1 2 1 1"},
+        {"[red]\nreverse = F6\n", "[red] reverse = F6: F6 is one of the game's hotkeys", "LEFT RIGHT UP DOWN ENTER L",
+         "A D W S TAB Q", "1 2 1 1"},
+        {"[red]\nreverse = F7\n", "", "LEFT RIGHT UP F7 ENTER L", "A D W S TAB Q", "1 2 1 1"},
+        // Two controls on one key: both keep it.
+        {"[red]\nthrust = w\n", "[red] thrust = W: the same key as [green] thrust; both keep it",
+         "LEFT RIGHT W DOWN ENTER L", "A D W S TAB Q", "1 2 1 1"},
+        {"[green]\nleft = D\n", "[green] left = D: the same key as [green] right; both keep it",
+         "LEFT RIGHT UP DOWN ENTER L", "D D W S TAB Q", "1 2 1 1"},
+        // Pads and rumble.
+        {"[red]\npad = 0\nrumble = OFF\n[green]\npad = 4\n", "", "LEFT RIGHT UP DOWN ENTER L", "A D W S TAB Q",
+         "0 4 0 1"},
+        {"[red]\npad = 5\n", "[red] pad = 5: not one of 0|1|2|3|4, using 1", "LEFT RIGHT UP DOWN ENTER L",
+         "A D W S TAB Q", "1 2 1 1"},
+        {"[green]\nrumble = quiet\n", "[green] rumble = quiet: not one of on|off, using on",
+         "LEFT RIGHT UP DOWN ENTER L", "A D W S TAB Q", "1 2 1 1"},
+        {"[green]\npad = -1\n", "[green] pad = -1: not one of 0|1|2|3|4, using 2", "LEFT RIGHT UP DOWN ENTER L",
+         "A D W S TAB Q", "1 2 1 1"},
+        {"[green]\nfire = Q\n", "[green] fire = Q: no such setting, ignored", "LEFT RIGHT UP DOWN ENTER L",
+         "A D W S TAB Q", "1 2 1 1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        Outcome o = WithSettings(c.file, [] {
+            printf("=>%s|%s|%d %d %d %d\n", keys_of(0).c_str(), keys_of(1).c_str(), control_pads[0], control_pads[1],
+                   control_rumble[0], control_rumble[1]);
+        });
+        ASSERT_FALSE(o.crashed);
+        const size_t mark = o.out.find("=>");
+        ASSERT_NE(mark, std::string::npos);
+        const std::string warnings = o.out.substr(0, mark), state = o.out.substr(mark + 2);
+        EXPECT_EQ(state, std::string(c.red) + "|" + c.green + "|" + c.pads + "\n");
+        if (!*c.warning) {
+            EXPECT_EQ(warnings, "");
+            continue;
+        }
+        EXPECT_NE(warnings.find(c.warning), std::string::npos) << warnings;
+        EXPECT_EQ(warnings.find("vennaroikka: " + (dir / "settings.cfg") + ": ["), 0u) << "file not named";
+        EXPECT_EQ(std::count(warnings.begin(), warnings.end(), '\n'), 1) << warnings;
+    }
+}
+
+// The help shows the keys in use, in the lines and places it always has.
+TEST_F(Keys, HelpShowsTheKeysInUse)
+{
+    control_keys[0][C_THRUST] = KEY_I;
+    control_keys[0][C_MISSILE] = KEY_RCONTROL;
+    control_keys[1][C_LEFT] = KEY_LEFT;
+    control_keys[1][C_PHASER] = KEY_1_PAD;
+    BITMAP *want = create_bitmap(800, 600);
+    clear_to_color(want, 0);
+    clear_to_color(buf, 0);
+    const struct {
+        const char *text;
+        int y, colour;
+    } lines[] = {
+        {"Red Player", 130, 192},   {"Up = I", 138, 192},        {"Left = LeftArrow", 146, 192},
+        {"Right = RightArrow", 154, 192}, {"Phaser = L", 162, 192}, {"Missile = RightCtrl", 170, 192},
+        {"Green Player", 180, 92},  {"Up = W", 188, 92},         {"Left = LeftArrow", 196, 92},
+        {"Right = D", 204, 92},     {"Phaser = Pad1", 212, 92},  {"Missile = Tab", 220, 92},
+    };
+    for (const auto &l : lines)
+        textout_ex(want, font, l.text, 0, l.y, l.colour, -1);
+    Key_F1();
+    int differ = 0;
+    for (int y = 0; y < 600; y++)
+        differ += memcmp(buf->line[y], want->line[y], 800) != 0;
+    destroy_bitmap(want);
+    EXPECT_EQ(differ, 0) << "rows of the help differ";
+}
+
+class KeyFile : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::string path = dir / "settings.cfg";
+    int keys[2][CONTROL_COUNT];
+    void SetUp() override
+    {
+        memcpy(keys, default_keys, sizeof keys);
+        keys[0][C_THRUST] = KEY_I;
+        keys[1][C_PHASER] = KEY_RCONTROL;
+    }
+};
+
+const char *const red_block = "left = LEFT\nright = RIGHT\nthrust = I\nreverse = DOWN\nmissile = ENTER\nphaser = L\n";
+const char *const green_block = "left = A\nright = D\nthrust = W\nreverse = S\nmissile = TAB\nphaser = RCONTROL\n";
+
+// Every other line stays as it was; the keys' lines are rewritten where they
+// are, and what is missing goes at the end of its section or of the file.
+TEST_F(KeyFile, SavingChangesOnlyTheKeys)
+{
+    struct Case {
+        const char *before, *after, *why;
+    };
+    const std::string R = red_block, G = green_block;
+    const Case cases[] = {
+        {nullptr, nullptr, "no file yet"},
+        {"# my keys\n[display]\nmode = window\n", nullptr, "a comment and another section"},
+        {"[red]\n# Red's thrust\n  Thrust=UP\npad = 2\n\n[display]\nmode = window\n[green]\nrumble = off",
+         nullptr, "keys in place, the rest of the sections kept, no line end at the end"},
+        {"[display]\r\nmode = window\r\n[RED]\r\nleft = K\r\n", nullptr, "CRLF lines"},
+    };
+    const std::string expected[] = {
+        "[red]\n" + R + "\n[green]\n" + G,
+        "# my keys\n[display]\nmode = window\n\n[red]\n" + R + "\n[green]\n" + G,
+        "[red]\n# Red's thrust\nthrust = I\npad = 2\nleft = LEFT\nright = RIGHT\nreverse = DOWN\nmissile = ENTER\n"
+        "phaser = L\n\n[display]\nmode = window\n[green]\nrumble = off\n" + G,
+        "[display]\r\nmode = window\r\n[RED]\r\nleft = LEFT\r\nright = RIGHT\r\nthrust = I\r\nreverse = DOWN\r\n"
+        "missile = ENTER\r\nphaser = L\r\n\r\n[green]\r\nleft = A\r\nright = D\r\nthrust = W\r\nreverse = S\r\n"
+        "missile = TAB\r\nphaser = RCONTROL\r\n",
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++) {
+        SCOPED_TRACE(cases[i].why);
+        remove(path.c_str());
+        if (cases[i].before)
+            WriteFile(path, cases[i].before);
+        std::string why;
+        ASSERT_TRUE(Save_keys(path.c_str(), keys, why)) << why;
+        EXPECT_EQ(ReadFile(path), expected[i]);
+        // Saved again, nothing moves.
+        ASSERT_TRUE(Save_keys(path.c_str(), keys, why)) << why;
+        EXPECT_EQ(ReadFile(path), expected[i]);
+    }
+}
+
+// What it writes, the game reads back as these keys, with no warning.
+TEST_F(KeyFile, TheGameReadsBackWhatWasSaved)
+{
+    WriteFile(path, "[red]\npad = 0\n");
+    keys[1][C_LEFT] = KEY_0_PAD;
+    std::string why;
+    ASSERT_TRUE(Save_keys(path.c_str(), keys, why)) << why;
+    Outcome o = RunChild(dir.path, [&] {
+        dup2(STDOUT_FILENO, STDERR_FILENO);
+        snprintf(settings_file, sizeof settings_file, "%s", path.c_str());
+        Settings_read();
+        Controls_from_settings();
+        printf("%s|%s|%d\n", keys_of(0).c_str(), keys_of(1).c_str(), control_pads[0]);
+        return 0;
+    });
+    EXPECT_EQ(o.out, "LEFT RIGHT I DOWN ENTER L|0_PAD D W S TAB RCONTROL|0\n");
+}
+
+// A file that cannot be replaced is reported and stays as it was, with
+// nothing left beside it; a new one keeps the old one's permissions.
+TEST_F(KeyFile, AFileThatCannotBeWrittenIsReportedAndKept)
+{
+    WriteFile(path, "# mine\n");
+    chmod(path.c_str(), 0600);
+    std::string why;
+    ASSERT_TRUE(Save_keys(path.c_str(), keys, why)) << why;
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    if (geteuid() != 0) { // root writes anywhere: the folder's mode holds nobody back
+        WriteFile(path, "# mine\n");
+        chmod(dir.path.c_str(), 0500);
+        EXPECT_FALSE(Save_keys(path.c_str(), keys, why));
+        EXPECT_FALSE(why.empty());
+        chmod(dir.path.c_str(), 0700);
+        EXPECT_EQ(ReadFile(path), "# mine\n");
+    }
+    // A folder in the way of the settings folder: neither made nor written.
+    const std::string blocked = dir / "file-not-folder";
+    WriteFile(blocked, "x");
+    why.clear();
+    EXPECT_FALSE(Save_keys((blocked + "/settings.cfg").c_str(), keys, why));
+    EXPECT_FALSE(why.empty());
+    EXPECT_EQ(ReadFile(blocked), "x");
+    // A settings file that is a folder: refused, nothing written beside it.
+    const std::string folder = dir / "cfgdir";
+    mkdir(folder.c_str(), 0755);
+    why.clear();
+    EXPECT_FALSE(Save_keys(folder.c_str(), keys, why));
+    EXPECT_FALSE(why.empty());
+    int left_over = 0;
+    for (const char *name : {"settings.cfg.", "cfgdir."}) {
+        const std::string cmd = "ls -a " + dir.path + " | grep -c '^" + name + "' > " + (dir / "count");
+        if (system(cmd.c_str()) >= 0)
+            left_over += atoi(ReadFile(dir / "count").c_str());
+    }
+    EXPECT_EQ(left_over, 0) << "a temporary file was left beside the settings";
+}
+
+} // namespace
