@@ -28,21 +28,28 @@ const char *const side_titles[2] = {"Red", "Green"};
 int keys[2][CONTROL_COUNT];
 char was_down[KEY_MAX];
 
-// The built-in 8 x 8 font, enlarged.
+// The built-in 8 x 8 font, enlarged: each pixel of the text as a square.
 void big_text(const char *s, int x, int y, int colour, int scale, bool centred = false)
 {
     const int w = text_length(font, s), h = text_height(font);
+    static BITMAP *line = nullptr;
     if (w <= 0)
         return;
-    BITMAP *b = create_bitmap(w, h);
-    if (!b)
-        return;
-    clear_to_color(b, 0);
-    textout_ex(b, font, s, 0, 0, colour, -1);
+    if (!line || line->w < w || line->h < h) {
+        if (line)
+            destroy_bitmap(line);
+        line = create_bitmap(w > 800 ? w : 800, h);
+        if (!line)
+            return;
+    }
+    clear_to_color(line, 0);
+    textout_ex(line, font, s, 0, 0, 1, -1);
     if (centred)
         x -= w * scale / 2;
-    masked_stretch_blit(b, buf, 0, 0, w, h, x, y, w * scale, h * scale);
-    destroy_bitmap(b);
+    for (int j = 0; j < h; j++)
+        for (int i = 0; i < w; i++)
+            if (line->line[j][i])
+                rectfill(buf, x + i * scale, y + j * scale, x + (i + 1) * scale - 1, y + (j + 1) * scale - 1, colour);
 }
 
 void cap(int x, int y, int w, int h, const char *name, int colour, bool lit)
@@ -166,8 +173,9 @@ void check_page(const std::string &message)
     if (!row)
         big_text("No pad connected.", 400, 400, NEUTRAL_TEXT, 1, true);
     if (!message.empty())
-        big_text(message.c_str(), 400, 548, RED_TEXT, 1, true);
-    big_text("Enter saves and ends, Escape ends without saving.", 400, 570, NEUTRAL_TEXT, 2, true);
+        big_text(message.c_str(), 400, 520, RED_TEXT, 1, true);
+    big_text("Enter saves and ends,", 400, 540, NEUTRAL_TEXT, 2, true);
+    big_text("Escape ends without saving.", 400, 566, NEUTRAL_TEXT, 2, true);
 }
 
 // Enter saves when no other ship key is held, so that Enter can be tried

@@ -13,6 +13,10 @@ GAME_PID=
 XVFB_PID=
 WID=
 WORK_DIR=${WORK_DIR:-$DATA_DIR}
+GAME_ARGS=${GAME_ARGS:-}
+# The game's settings are the test's own: none unless the test writes them.
+export XDG_CONFIG_HOME=$ARTIFACTS/config
+rm -rf "$XDG_CONFIG_HOME"; mkdir -p "$XDG_CONFIG_HOME"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -48,10 +52,12 @@ game_running() { [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; }
 # The id of the game's 800 x 600 picture window (full-screen or windowed).
 _game_window() { xwininfo -root -tree 2>/dev/null | awk '/ 800x600\+/ { print $1; exit }'; }
 
-# Starts the game in WORK_DIR (the data folder unless set) and waits for its window.
+# Starts the game in WORK_DIR (the data folder unless set), with the options
+# in GAME_ARGS, and waits for its window.
 start_game() {
   [ -n "$XVFB_PID" ] || start_x
-  (cd "$WORK_DIR" && LD_PRELOAD=${GAME_PRELOAD:-} exec "$GAME") >"$GAME_OUT" 2>"$GAME_ERR" &
+  # shellcheck disable=SC2086 # GAME_ARGS is a list of words
+  (cd "$WORK_DIR" && LD_PRELOAD=${GAME_PRELOAD:-} exec "$GAME" $GAME_ARGS) >"$GAME_OUT" 2>"$GAME_ERR" &
   GAME_PID=$!
   wait_until 'WID=$(_game_window); [ -n "$WID" ] || ! game_running' 60
   if [ -z "$WID" ]; then
