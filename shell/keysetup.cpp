@@ -160,20 +160,23 @@ void check_page(const std::string &message)
     for (int n = 0; n < PAD_SLOTS; n++) {
         if (!Sys_Pad_connected(n))
             continue;
-        const int y = 380 + row++ * 40;
+        const int y = 372 + row++ * 36;
         char title[16];
         snprintf(title, sizeof title, "Pad %d", n + 1);
-        big_text(title, 30, y + 10, NEUTRAL_TEXT, 2);
+        big_text(title, 30, y + 7, NEUTRAL_TEXT, 2);
         int x = 140;
         for (const Button &b : buttons) {
-            cap(x, y, 76, 32, b.name, NEUTRAL_TEXT, pad_lit(n, b.input, b.axis, b.sign));
+            cap(x, y, 76, 30, b.name, NEUTRAL_TEXT, pad_lit(n, b.input, b.axis, b.sign));
             x += 80;
         }
     }
     if (!row)
         big_text("No pad connected.", 400, 400, NEUTRAL_TEXT, 1, true);
-    if (!message.empty())
-        big_text(message.c_str(), 400, 520, RED_TEXT, 1, true);
+    // The message in lines of at most 98 characters, the last at y 520.
+    const size_t per_line = 98;
+    const int lines = int((message.size() + per_line - 1) / per_line);
+    for (int i = 0; i < lines; i++)
+        big_text(message.substr(i * per_line, per_line).c_str(), 400, 520 - (lines - 1 - i) * 10, RED_TEXT, 1, true);
     big_text("Enter saves and ends,", 400, 540, NEUTRAL_TEXT, 2, true);
     big_text("Escape ends without saving.", 400, 566, NEUTRAL_TEXT, 2, true);
 }

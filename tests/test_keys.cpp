@@ -202,6 +202,7 @@ protected:
     int keys[2][CONTROL_COUNT];
     void SetUp() override
     {
+        Headless(); // the settings reader is the library's
         memcpy(keys, default_keys, sizeof keys);
         keys[0][C_THRUST] = KEY_I;
         keys[1][C_PHASER] = KEY_RCONTROL;

@@ -1,0 +1,165 @@
+// The key setup screen driven headless, a key a wait: the check page lights
+// the held keys and the pads' buttons, Enter held with a ship key tries the
+// key instead of saving, and a file that cannot be written is reported.
+#include <SDL.h>
+
+#include <cstring>
+#include <deque>
+#include <string>
+
+#include "match/controls.h"
+#include "shell/keysetup.h"
+#include "shell/resources.h"
+#include "shell/settings.h"
+#include "sys/pads.h"
+#include "tests/fixture.h"
+#include "tests/startup_files.h"
+
+using namespace startup_files;
+
+namespace {
+
+// One wait's doing: keys going down (+code) or up (-code), or a look at the page.
+struct Step {
+    std::vector<int> keys;
+    std::function<void()> look;
+};
+
+class KeySetup : public GameTest {
+protected:
+    TempDir dir;
+    std::deque<Step> script;
+    char saved_file[sizeof settings_file];
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        memcpy(saved_file, settings_file, sizeof saved_file);
+        snprintf(settings_file, sizeof settings_file, "%s", (dir / "settings.cfg").c_str());
+        on_wait = [this] {
+            if (script.empty()) {
+                key[KEY_ESC] = !key[KEY_ESC]; // a script run out ends the screen
+                return;
+            }
+            Step s = script.front();
+            script.pop_front();
+            for (int k : s.keys)
+                key[k > 0 ? k : -k] = k > 0;
+            if (s.look)
+                s.look();
+        };
+    }
+    void TearDown() override
+    {
+        memcpy(settings_file, saved_file, sizeof saved_file);
+        GameTest::TearDown();
+    }
+    void Press(int code)
+    {
+        script.push_back({{code}, nullptr});
+        script.push_back({{-code}, nullptr});
+    }
+    // Escape through all twelve questions.
+    void KeepAll()
+    {
+        for (int i = 0; i < 2 * CONTROL_COUNT; i++)
+            Press(KEY_ESC);
+    }
+    void Look(const std::function<void()> &look) { script.push_back({{}, look}); }
+};
+
+// The inside of a cap's corner: the side's colour when lit, black when not.
+int red_cap(int control) { return getpixel(buf, 30 + 180 + 4, 90 + control * 46 + 4); }
+int green_cap(int control) { return getpixel(buf, 420 + 180 + 4, 90 + control * 46 + 4); }
+int pad_cap(int row, int button) { return getpixel(buf, 140 + button * 80 + 4, 372 + row * 36 + 4); }
+
+TEST_F(KeySetup, CheckPageLightsHeldKeysAndPadButtons)
+{
+    ASSERT_TRUE(Sys_Pads_start()) << SDL_GetError();
+    SDL_VirtualJoystickDesc d;
+    memset(&d, 0, sizeof d);
+    d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    d.naxes = SDL_CONTROLLER_AXIS_MAX;
+    d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    const int device = SDL_JoystickAttachVirtualEx(&d);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    SDL_Joystick *js = SDL_JoystickOpen(device);
+    const SDL_JoystickID id = SDL_JoystickInstanceID(js);
+
+    KeepAll();
+    script.push_back({{KEY_UP, KEY_ENTER, KEY_A}, [&] {
+                          SDL_JoystickSetVirtualButton(js, SDL_CONTROLLER_BUTTON_X, 1);
+                          SDL_JoystickSetVirtualAxis(js, SDL_CONTROLLER_AXIS_LEFTY, 30000);
+                      }});
+    script.push_back({{}, nullptr});
+    int lit[8] = {}, unlit_red = -1, red_thrust = -1, red_missile = -1, green_left = -1;
+    Look([&] {
+        red_thrust = red_cap(C_THRUST);
+        red_missile = red_cap(C_MISSILE);
+        unlit_red = red_cap(C_LEFT);
+        green_left = green_cap(C_LEFT);
+        for (int b = 0; b < 8; b++)
+            lit[b] = pad_cap(0, b);
+    });
+    script.push_back({{-KEY_UP, -KEY_A}, nullptr}); // Enter still held: no save yet
+    Press(KEY_ESC);
+    EXPECT_EQ(Setup_keys(), 0);
+    EXPECT_EQ(red_thrust, 192);
+    EXPECT_EQ(red_missile, 192) << "Enter held with another ship key ended the page";
+    EXPECT_EQ(unlit_red, 0);
+    EXPECT_EQ(green_left, 92);
+    // Up Down Left Right South West East Start: the stick down and West held.
+    EXPECT_EQ(std::vector<int>(lit, lit + 8), (std::vector<int>{0, 255, 0, 0, 0, 255, 0, 0}));
+    EXPECT_NE(access((dir / "settings.cfg").c_str(), F_OK), 0) << "Escape saved";
+
+    SDL_JoystickClose(js);
+    for (int i = 0; i < SDL_NumJoysticks(); i++)
+        if (SDL_JoystickGetDeviceInstanceID(i) == id)
+            SDL_JoystickDetachVirtual(i);
+    Sys_Pads_poll();
+}
+
+// Enter alone saves the answers and ends the screen.
+TEST_F(KeySetup, AnswersAreSavedOnEnter)
+{
+    Press(KEY_I);        // Red: turn left
+    Press(KEY_BACKSPACE); // back to it
+    Press(KEY_ESC);      // keeps I
+    Press(KEY_F3);       // a hotkey: refused, still Red: turn right
+    Press(KEY_LSHIFT);   // a modifier alone is a key too
+    for (int i = 2; i < 2 * CONTROL_COUNT; i++)
+        Press(KEY_ESC);
+    Press(KEY_ENTER);
+    EXPECT_EQ(Setup_keys(), 0);
+    EXPECT_EQ(ReadFile(dir / "settings.cfg"),
+              "[red]\nleft = I\nright = LSHIFT\nthrust = UP\nreverse = DOWN\nmissile = ENTER\nphaser = L\n\n"
+              "[green]\nleft = A\nright = D\nthrust = W\nreverse = S\nmissile = TAB\nphaser = Q\n");
+    EXPECT_EQ(control_keys[0][C_LEFT], KEY_LEFT) << "the match's keys changed before the game read the file";
+}
+
+// A settings folder that cannot be made: the page says so, and Escape then
+// ends with status 1.
+TEST_F(KeySetup, AFileThatCannotBeWrittenIsShown)
+{
+    WriteFile(dir / "blocked", "x");
+    snprintf(settings_file, sizeof settings_file, "%s", (dir / "blocked/settings.cfg").c_str());
+    BITMAP *before = create_bitmap(800, 600), *after = create_bitmap(800, 600);
+    KeepAll();
+    Look([&] { blit(buf, before, 0, 0, 0, 0, 800, 600); });
+    Press(KEY_ENTER);
+    Look([&] { blit(buf, after, 0, 0, 0, 0, 800, 600); });
+    Press(KEY_ESC);
+    EXPECT_EQ(Setup_keys(), 1);
+    int rows = 0;
+    for (int y = 0; y < 600; y++)
+        if (memcmp(before->line[y], after->line[y], 800) != 0) {
+            rows++;
+            EXPECT_TRUE(y >= 520 && y < 528) << "row " << y << " changed";
+        }
+    EXPECT_GT(rows, 4) << "no message on the page";
+    EXPECT_EQ(ReadFile(dir / "blocked"), "x");
+    destroy_bitmap(before);
+    destroy_bitmap(after);
+}
+
+} // namespace
