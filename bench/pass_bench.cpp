@@ -1,6 +1,9 @@
 // pass_bench.cpp -- what one match pass costs in the heaviest scene, against
-// the floor of copying two 800 x 600 frames.
+// the floor of copying two 800 x 600 frames, and what building both sides'
+// controls costs with two pads connected.
 #include <benchmark/benchmark.h>
+
+#include <SDL.h>
 
 #include <allegro.h>
 
@@ -14,6 +17,7 @@
 
 #include "arena/mapfile.h"
 #include "arena/tiles.h"
+#include "match/controls.h"
 #include "match/loop.h"
 #include "match/setup.h"
 #include "match/state.h"
@@ -21,6 +25,7 @@
 #include "sys/dialog.h"
 #include "sys/sound.h"
 #include "sys/pace.h"
+#include "sys/pads.h"
 #include "shell/resources.h"
 
 namespace {
@@ -167,6 +172,45 @@ void BM_match_pass(benchmark::State &state)
     }
 }
 
+// Two of SDL's virtual pads, both sticks pushed and buttons held, as the
+// first and second pad.
+SDL_Joystick *pads[2];
+bool attach_pads()
+{
+    if (!Sys_Pads_start())
+        return false;
+    for (SDL_Joystick *&js : pads) {
+        SDL_VirtualJoystickDesc d;
+        memset(&d, 0, sizeof d);
+        d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        d.naxes = SDL_CONTROLLER_AXIS_MAX;
+        d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        const int device = SDL_JoystickAttachVirtualEx(&d);
+        js = device < 0 ? nullptr : SDL_JoystickOpen(device);
+        if (!js)
+            return false;
+        SDL_JoystickSetVirtualAxis(js, SDL_CONTROLLER_AXIS_LEFTX, 30000);
+        SDL_JoystickSetVirtualButton(js, SDL_CONTROLLER_BUTTON_A, 1);
+    }
+    Sys_Pads_poll();
+    return Sys_Pad_connected(0) && Sys_Pad_connected(1);
+}
+
+void BM_build_controls_two_pads(benchmark::State &state)
+{
+    if (!attach_pads()) {
+        state.SkipWithError("no virtual pads");
+        return;
+    }
+    for (auto _ : state) {
+        Read_controls();
+        benchmark::DoNotOptimize(controls_held);
+    }
+    if (!Held(0, C_RIGHT) || !Held(1, C_MISSILE))
+        state.SkipWithError("the pads are not read");
+}
+
 void BM_two_frame_copies(benchmark::State &state)
 {
     std::vector<unsigned char> a(480000, 1), b(480000), c(480000);
@@ -192,15 +236,19 @@ public:
                 floor_ns = r.GetAdjustedCPUTime();
             else if (r.benchmark_name().find("match_pass") != std::string::npos)
                 pass_ns = r.GetAdjustedCPUTime();
+            else if (r.benchmark_name().find("build_controls") != std::string::npos)
+                controls_ns = r.GetAdjustedRealTime();
         }
     }
-    double floor_ns = 0, pass_ns = 0;
+    double floor_ns = 0, pass_ns = 0, controls_ns = 0;
 };
 
 } // namespace
 
 BENCHMARK(BM_two_frame_copies);
 BENCHMARK(BM_match_pass);
+// After the match pass: the pads stay connected from here on.
+BENCHMARK(BM_build_controls_two_pads);
 
 int main(int argc, char **argv)
 {
@@ -215,6 +263,8 @@ int main(int argc, char **argv)
     if (reporter.floor_ns > 0 && reporter.pass_ns > 0)
         printf("match pass %.1f us, two-frame copy %.1f us, ratio %.2f\n", reporter.pass_ns / 1000,
                reporter.floor_ns / 1000, reporter.pass_ns / reporter.floor_ns);
+    if (reporter.controls_ns > 0)
+        printf("both sides' controls with two pads %.2f us\n", reporter.controls_ns / 1000);
     benchmark::Shutdown();
     return 0;
 }
