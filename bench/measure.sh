@@ -12,7 +12,9 @@ build=$(cd "${1:-$here/../build}" && pwd)
 out=$build/measure
 rm -rf "$out"; mkdir -p "$out"
 
-pass_line=$("$build/bench/pass_bench" --benchmark_min_time=1 --benchmark_color=false 2>/dev/null | grep "^match pass")
+bench_out=$("$build/bench/pass_bench" --benchmark_min_time=1 --benchmark_color=false 2>/dev/null)
+pass_line=$(grep "^match pass" <<<"$bench_out")
+controls_line=$(grep "^both sides' controls" <<<"$bench_out" || echo "both sides' controls: not measured")
 
 export FRAMETIMES_OUT=$out/frames.txt
 GAME_PRELOAD=$build/bench/libframetimes.so
@@ -62,6 +64,7 @@ stop_game
 
 printf '\n| measure | figure | target |\n|---|---|---|\n'
 printf '| %s | | pass at most 1.5 x the copy |\n' "$pass_line"
+printf '| %s | | <= 20 us |\n' "$controls_line"
 printf '| pass intervals over 10 s of a match (%s) | mean %s ms, 99th percentile %s ms, max %s ms | 10.0 +- 0.1, <= 12 |\n' "$intervals" "$mean" "$p99" "$max"
 printf '| passes against the clock shown | %s frames shown, clock advanced %s hundredths | equal |\n' \
   "$((frames1 - frames0))" "$((clock1 - clock0))"
