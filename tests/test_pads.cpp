@@ -322,6 +322,15 @@ TEST_F(Pads, AHitRumblesThePadOfTheShipHit)
     Red_Pum();
     EXPECT_EQ(ufo1.kesto, 6) << "both hits on Red counted";
     EXPECT_EQ(pad[0].rumbles.size(), 1u) << "rumble = off rumbled";
+
+    // In a bot match a hit on the bot shakes no pad.
+    Boot = 1;
+    Flying(kaveri1[0], ufo2.x + 3, ufo2.y + 3, 0);
+    kaveri1[0].ammuttu = 1;
+    red = 0;
+    Green_Pam();
+    EXPECT_EQ(ufo2.kesto, 1 + 5) << "the hit on the bot did not count";
+    EXPECT_EQ(pad[1].rumbles.size(), 1u) << "Green's pad shook for the bot";
 }
 
 } // namespace

@@ -31,6 +31,7 @@ check_tree() {
   grep -qx 'Categories=Game;ActionGame;' "$desktop" || fail "desktop entry lacks its categories"
   grep -qx 'Exec=vennaroikka' "$desktop" || fail "desktop entry does not start the launcher"
   grep -qx 'Icon=vennaroikka' "$desktop" || fail "desktop entry names no icon"
+  grep -qx 'Exec=vennaroikka --setup-keys' "$desktop" || fail "desktop entry has no key setup action"
   head -n1 "$p/share/pixmaps/vennaroikka.xpm" | grep -q 'XPM' || fail "no icon in $p/share/pixmaps"
 }
 
