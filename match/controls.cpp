@@ -41,9 +41,17 @@ void warn(int side, int control, const char *value, const char *what)
             value, what);
 }
 
+// The pad of a side that flies its own ship in this match.
+int playing_pad(int side)
+{
+    if (side == 1 && Boot == 1)
+        return -1;
+    return control_pads[side] - 1;
+}
+
 void read_pad(int side)
 {
-    const int n = control_pads[side] - 1;
+    const int n = playing_pad(side);
     if (n < 0 || !Sys_Pad_connected(n))
         return;
     const int x = Sys_Pad_axis(n, PAD_STICK_X), y = Sys_Pad_axis(n, PAD_STICK_Y);
@@ -54,14 +62,6 @@ void read_pad(int side)
     held[C_REVERSE] |= Sys_Pad_held(n, PAD_DPAD_DOWN) || y > STICK_HALF;
     held[C_MISSILE] |= Sys_Pad_held(n, PAD_SOUTH);
     held[C_PHASER] |= Sys_Pad_held(n, PAD_WEST) || Sys_Pad_held(n, PAD_EAST);
-}
-
-// The pad of a side that flies its own ship in this match.
-int playing_pad(int side)
-{
-    if (side == 1 && Boot == 1)
-        return -1;
-    return control_pads[side] - 1;
 }
 
 } // namespace
@@ -111,8 +111,7 @@ void Read_controls()
         for (int c = 0; c < CONTROL_COUNT; c++)
             controls_held[side][c] = key[control_keys[side][c]] ? 1 : 0;
     read_pad(0);
-    if (Boot != 1)
-        read_pad(1);
+    read_pad(1);
     if (controls_hook)
         controls_hook();
 }

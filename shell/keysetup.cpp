@@ -97,7 +97,7 @@ void ask_page(int step, const char *note)
     big_text("A key sets it. Escape keeps it, Backspace goes back one.", 400, 520, NEUTRAL_TEXT, 1, true);
 }
 
-// Twelve answers; false never: Escape keeps a key, it does not leave.
+// The twelve questions in turn; Escape keeps a key and goes on, it does not leave.
 void ask_all()
 {
     int step = 0;
