@@ -14,9 +14,9 @@
 #include "match/loop.h"
 #include "match/state.h"
 #include "shell/keyfile.h"
+#include "shell/resources.h"
 #include "shell/settings.h"
 #include "sys/keynames.h"
-#include "tests/combat_setup.h"
 #include "tests/fixture.h"
 #include "tests/startup_files.h"
 
@@ -187,7 +187,8 @@ TEST_F(Keys, HelpShowsTheKeysInUse)
     };
     for (const auto &l : lines)
         textout_ex(want, font, l.text, 0, l.y, l.colour, -1);
-    Key_F1();
+    F1nappi = 1;
+    Nayta_F1();
     int differ = 0;
     for (int y = 0; y < 600; y++)
         differ += memcmp(buf->line[y], want->line[y], 800) != 0;

@@ -14,7 +14,6 @@
 #include "match/weapons.h"
 #include "sys/pace.h"
 #include "sys/pads.h"
-#include "tests/combat_setup.h"
 #include "tests/fixture.h"
 
 namespace {
