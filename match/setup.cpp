@@ -4,6 +4,7 @@
 
 #include "arena/mapfile.h"
 #include "arena/tiles.h"
+#include "match/hits.h"
 #include "match/state.h"
 #include "shell/dialogs.h"
 #include "shell/resources.h"
@@ -62,12 +63,18 @@ void apply_voice(int v, alus &ufo)
     ufo.win = Smp(sound02, 3 * v + 2);
 }
 
+// A match left with Escape may have stopped part-way through an explosion or
+// with a ship cloaked: neither goes on into the next.
 void reset_rounds()
 {
     ufo1.voitot = 0;
     ufo2.voitot = 0;
     ufo1.Kuolema = EiKuolla;
     ufo2.Kuolema = EiKuolla;
+    deadtime1 = 0;
+    deadtime2 = 0;
+    ufo1.SpecOn = 0;
+    ufo2.SpecOn = 0;
 }
 
 void reset_sound_and_speeds()

@@ -2,6 +2,10 @@
 // leaves as the previous match left it.
 #include "tests/fixture.h"
 
+#include <vector>
+
+#include "match/hits.h"
+#include "match/loop.h"
 #include "match/setup.h"
 #include "match/state.h"
 #include "match/clock.h"
@@ -169,7 +173,7 @@ TEST_F(Setup, MapChoiceTable)
     }
 }
 
-TEST_F(Setup, SetupLeavesCountersClockCloakAndAgesAlone)
+TEST_F(Setup, SetupLeavesCountersClockAndAgesAlone)
 {
     laskuri = 11; laskuri2 = 12; laskuri3 = 13; laskuri4 = 14;
     kaantya = 15; kaantya2 = 16;
@@ -180,12 +184,12 @@ TEST_F(Setup, SetupLeavesCountersClockCloakAndAgesAlone)
     kaveri1[0].ammuttu = 4;
     laser1[0].ammuttu = 9;
     ufo1.voitot = 1; ufo2.voitot = 1; ufo2.Kuolema = Kuolla; ufo1.kesto = 50;
-    red_alus = 8; // Black, starting visible though the cloak flag stayed on
+    red_alus = 8; // Black, cloaked when the last match ended
     NewGame_setup();
     EXPECT_EQ(laskuri, 11); EXPECT_EQ(laskuri2, 12); EXPECT_EQ(laskuri3, 13); EXPECT_EQ(laskuri4, 14);
     EXPECT_EQ(kaantya, 15); EXPECT_EQ(kaantya2, 16);
     EXPECT_EQ(minute, 1); EXPECT_EQ(seconds, 2); EXPECT_EQ(minisecond, 3);
-    EXPECT_EQ(ufo1.SpecOn, 1);
+    EXPECT_EQ(ufo1.SpecOn, 0);
     EXPECT_EQ(ufo1.kuva, Bmp(ship, SHIP_BLACK));
     EXPECT_EQ(ufo1.CloakingTime, 17); EXPECT_EQ(ufo2.CloakingTime, 18);
     // Every slot free and parked; ages, headings and angles kept.
@@ -206,6 +210,59 @@ TEST_F(Setup, SetupLeavesCountersClockCloakAndAgesAlone)
     EXPECT_EQ(ufo2.Kuolema, EiKuolla);
     EXPECT_EQ(ufo1.kesto, 0);
     EXPECT_EQ(ufo1.pan, 128); EXPECT_EQ(ufo2.pitch, 1000);
+}
+
+// A match left with Escape while Green explodes and Red is cloaked: in the
+// next match Red starts uncloaked, its first press cloaks, and Green's next
+// explosion shows every picture over the whole 40 passes.
+TEST_F(Setup, NoExplosionOrCloakGoesOnIntoTheNextMatch)
+{
+    struct Kind { const char *name; void (*setup)(); bool (*pass)(); };
+    const Kind kinds[] = {{"two-player", NewGame_setup, NewGame_pass}, {"bot", BotGame_setup, BotGame_pass}};
+    for (const Kind &k : kinds) {
+        ResetGame();
+        red_alus = 8; // Black
+        k.setup();
+        key[KEY_ENTER] = 1;
+        for (int pass = 1; pass <= 20; pass++)
+            ASSERT_TRUE(k.pass()) << k.name;
+        key[KEY_ENTER] = 0;
+        ASSERT_EQ(ufo1.SpecOn, 1) << k.name;
+        ufo1.voitot = 2;
+        for (int pass = 1; pass <= 20; pass++)
+            ASSERT_TRUE(k.pass()) << k.name;
+        ASSERT_EQ(deadtime2, 20) << k.name;
+        key[KEY_ESC] = 1;
+        ASSERT_FALSE(k.pass()) << k.name;
+        key[KEY_ESC] = 0;
+
+        k.setup();
+        EXPECT_EQ(deadtime1, 0) << k.name;
+        EXPECT_EQ(deadtime2, 0) << k.name;
+        EXPECT_EQ(ufo1.SpecOn, 0) << k.name;
+        EXPECT_EQ(ufo2.SpecOn, 0) << k.name;
+        EXPECT_EQ(ufo1.kuva, Bmp(ship, SHIP_BLACK)) << k.name;
+        key[KEY_ENTER] = 1;
+        ASSERT_TRUE(k.pass()) << k.name;
+        key[KEY_ENTER] = 0;
+        EXPECT_EQ(ufo1.SpecOn, 1) << k.name << ": the first press cloaks";
+        EXPECT_EQ(ufo1.kuva, Cloaking) << k.name;
+
+        ufo1.voitot = 2;
+        int passes = 1;
+        std::vector<BITMAP *> pictures;
+        while (k.pass()) {
+            if (pictures.empty() || pictures.back() != ufo2.kuva)
+                pictures.push_back(ufo2.kuva);
+            ASSERT_LT(++passes, 60) << k.name;
+        }
+        EXPECT_EQ(passes, 40) << k.name;
+        std::vector<BITMAP *> want;
+        for (int p = SHIP_BOOM_FIRST; p < SHIP_BOOM_LAST; p++)
+            want.push_back(Bmp(ship, p));
+        EXPECT_EQ(std::vector<BITMAP *>(pictures.begin() + 1, pictures.end()), want) << k.name;
+        EXPECT_EQ(ufo2.kuva, Bmp(ship, SHIP_BOOM_LAST)) << k.name;
+    }
 }
 
 } // namespace
