@@ -15,7 +15,7 @@
 
 int F1nappi = 0;
 int johdolla = 0;
-static char score_buf[64]; // one formatted overlay line
+static char score_buf[NAME_LINE_SIZE]; // one formatted overlay line
 
 namespace {
 

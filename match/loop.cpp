@@ -159,8 +159,7 @@ static void Paused()
 
 int WhoWinner()
 {
-    // "Name: " and a 31-character name is the longest line.
-    char line[48];
+    char line[NAME_LINE_SIZE];
     clear_bitmap(matsi);
     blit(Bmp(data, PIC_RESULT), matsi, 0, 0, 200, 100, 400, 400);
     snprintf(line, sizeof line, "Name: %s", The_Red_name);

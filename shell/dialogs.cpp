@@ -8,8 +8,8 @@
 #include "shell/options.h"
 #include "sys/dialog.h"
 
-char The_Red_name[32] = "RedPlayer";
-char The_Green_name[32] = "GreenPlayer";
+char The_Red_name[NAME_SIZE] = "RedPlayer";
+char The_Green_name[NAME_SIZE] = "GreenPlayer";
 
 // The confirmation's second and third lines.
 static char buf2[80];
@@ -57,8 +57,8 @@ bool ticked(const DIALOG &d) { return (d.flags & D_SELECTED) != 0; }
 
 DIALOG the_dialog[19] = {
     {d_clear_proc, 0, 0, 0, 0, 255, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr},
-    {d_edit_proc, 584, 70, 100, 48, 255, 0, 0, 0, 31, 0, The_Red_name, nullptr, nullptr},
-    {d_edit_proc, 190, 70, 100, 48, 255, 0, 0, 0, 31, 0, The_Green_name, nullptr, nullptr},
+    {d_edit_proc, 584, 70, 100, 48, 255, 0, 0, 0, NAME_CHARS, 0, The_Red_name, nullptr, nullptr},
+    {d_edit_proc, 190, 70, 100, 48, 255, 0, 0, 0, NAME_CHARS, 0, The_Green_name, nullptr, nullptr},
     {d_text_proc, 494, 70, 50, 10, 255, 0, 0, 0, 0, 0, text("Red Name:"), nullptr, nullptr},
     {d_text_proc, 100, 70, 50, 10, 255, 0, 0, 0, 0, 0, text("Green Name:"), nullptr, nullptr},
     {d_text_proc, 494, 92, 100, 10, 255, 0, 0, 0, 0, 0, text("Red Ship"), nullptr, nullptr},
@@ -79,7 +79,7 @@ DIALOG the_dialog[19] = {
 
 DIALOG the_Bot[11] = {
     {d_clear_proc, 0, 0, 0, 0, 255, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr},
-    {d_edit_proc, 584, 70, 100, 48, 255, 0, 0, 0, 31, 0, The_Red_name, nullptr, nullptr},
+    {d_edit_proc, 584, 70, 100, 48, 255, 0, 0, 0, NAME_CHARS, 0, The_Red_name, nullptr, nullptr},
     {d_text_proc, 494, 70, 50, 10, 255, 0, 0, 0, 0, 0, text("Red Name:"), nullptr, nullptr},
     {d_text_proc, 494, 92, 100, 10, 255, 0, 0, 0, 0, 0, text("Red Ship"), nullptr, nullptr},
     {d_list_proc, 494, 100, 206, 206, 255, 0, 0, 0, 0, 0, list(listbox_getter), nullptr, nullptr},

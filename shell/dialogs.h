@@ -6,8 +6,15 @@ extern DIALOG the_dialog[];  // two-player setup
 extern DIALOG the_Bot[];     // bot setup
 extern DIALOG the_options[]; // options; entry 13's d1 is the map choice
 
-extern char The_Red_name[32];
-extern char The_Green_name[32];
+// A name holds up to 31 characters; in the library's text encoding (UTF-8)
+// one character takes up to 4 bytes.
+constexpr int NAME_CHARS = 31;
+constexpr int NAME_SIZE = (NAME_CHARS + 1) * 4;
+// A "Name: " line of the result screen or the info box with the longest name.
+constexpr int NAME_LINE_SIZE = 6 + NAME_SIZE;
+
+extern char The_Red_name[NAME_SIZE];
+extern char The_Green_name[NAME_SIZE];
 
 const char *listbox_getter(int index, int *list_size); // the twelve ships
 const char *musicbox(int index, int *list_size);       // the four voices
