@@ -125,7 +125,7 @@ int NewGame()
 {
     NewGame_setup();
     Sys_Pace_wait();
-    while (NewGame_pass())
+    while (!confirmation_escaped && NewGame_pass())
         Sys_Pace_wait();
     match_end();
     return 0;
@@ -135,7 +135,7 @@ int BotGame()
 {
     BotGame_setup();
     Sys_Pace_wait();
-    while (BotGame_pass())
+    while (!confirmation_escaped && BotGame_pass())
         Sys_Pace_wait();
     match_end();
     return 0;

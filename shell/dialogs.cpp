@@ -7,6 +7,7 @@
 #include "match/state.h"
 #include "shell/options.h"
 #include "sys/dialog.h"
+#include "sys/pace.h"
 
 char The_Red_name[NAME_SIZE] = "RedPlayer";
 char The_Green_name[NAME_SIZE] = "GreenPlayer";
@@ -14,6 +15,7 @@ char The_Green_name[NAME_SIZE] = "GreenPlayer";
 // The confirmation's second and third lines.
 static char buf2[80];
 static char buf3[80];
+int confirmation_escaped = 0;
 
 namespace {
 
@@ -43,10 +45,43 @@ void show(DIALOG *dialog)
     Sys_Do_dialog(dialog, -1);
 }
 
-void confirm()
+// 1 when confirmed with OK; Escape gives the alert's second button.
+int confirm()
 {
     gui_colours();
-    Sys_Alert("*---------*", buf2, buf3, "OK", nullptr, 0, 0);
+    return Sys_Alert("*---------*", buf2, buf3, "OK", nullptr, 0, 0);
+}
+
+// The keys that close a dialog or an alert.
+const int closing_keys[] = {KEY_ESC, KEY_ENTER, KEY_ENTER_PAD, KEY_SPACE};
+constexpr int CLOSING_KEYS = sizeof closing_keys / sizeof closing_keys[0];
+
+struct Held {
+    bool down[CLOSING_KEYS];
+};
+
+Held closing_keys_held()
+{
+    Held h;
+    for (int i = 0; i < CLOSING_KEYS; i++)
+        h.down[i] = key[closing_keys[i]] != 0;
+    return h;
+}
+
+// A closing key that went down while the dialog was open closed it; still
+// held in the match it would act there (Enter fires Red's missile, Escape
+// ends the match), so the match waits at its pace for it to be up. A key held
+// since before the dialog acts in the match as before.
+void closing_key_up(const Held &before)
+{
+    for (;;) {
+        bool held = false;
+        for (int i = 0; i < CLOSING_KEYS; i++)
+            held = held || (key[closing_keys[i]] && !before.down[i]);
+        if (!held)
+            return;
+        Sys_Pace_wait();
+    }
 }
 
 int box(int selected) { return selected ? D_SELECTED : 0; }
@@ -134,10 +169,12 @@ const char *levelbox(int index, int *list_size)
 // Closing with Escape goes on just as OK does: the dialog's result is not used.
 void NewGame_dialog()
 {
+    const Held before = closing_keys_held();
     show(the_dialog);
     snprintf(buf2, sizeof buf2, "Green selection is %d", the_dialog[7].d1);
     snprintf(buf3, sizeof buf3, "Red selection is %d", the_dialog[8].d1);
-    confirm();
+    confirmation_escaped = confirm() != 1;
+    closing_key_up(before);
     green_alus = the_dialog[7].d1;
     red_alus = the_dialog[8].d1;
     green_voc = the_dialog[11].d1;
@@ -147,10 +184,12 @@ void NewGame_dialog()
 // Green is the bot; its ship and voice are the setup's own.
 void BotGame_dialog()
 {
+    const Held before = closing_keys_held();
     show(the_Bot);
     snprintf(buf2, sizeof buf2, "Bot is BlueUfo");
     snprintf(buf3, sizeof buf3, "Red selection is %d", the_Bot[4].d1);
-    confirm();
+    confirmation_escaped = confirm() != 1;
+    closing_key_up(before);
     red_alus = the_Bot[4].d1;
     red_voc = the_Bot[6].d1;
 }
@@ -183,6 +222,9 @@ void All_options()
 // Opens again in the next pass if F6 is still held when the dialog closes.
 void F6nappi()
 {
-    if (key[KEY_F6])
-        Options();
+    if (!key[KEY_F6])
+        return;
+    const Held before = closing_keys_held();
+    Options();
+    closing_key_up(before);
 }

@@ -192,6 +192,7 @@ void ResetGame()
         for (DIALOG *d = table; d->proc; d++)
             if (d->proc == d_list_proc || d->proc == d_check_proc)
                 d->d1 = d->d2 = d->flags = 0;
+    confirmation_escaped = 0;
     Sys_dialog_hook = keep_selections;
     Sys_alert_hook = confirm_alert;
     Lopet = 0;

@@ -7,8 +7,10 @@
 
 #include "match/clock.h"
 #include "match/loop.h"
+#include "match/setup.h"
 #include "match/state.h"
 #include "shell/dialogs.h"
+#include "sys/dialog.h"
 #include "sys/pace.h"
 #include "shell/resources.h"
 #include "tests/pixels.h"
@@ -182,6 +184,110 @@ TEST_F(Loop, EscapeMatchGoesToResultScreenAndChoosesTheMapAgain)
     EXPECT_EQ(map02, nullptr) << "Nice was read and closed";
     EXPECT_EQ(MAP, metal) << "the next match's map is chosen again";
     EXPECT_TRUE(shows_text(matsi, "Wins: 0", 240, 188, 0));
+}
+
+struct Kind {
+    const char *name;
+    void (*setup)();
+    bool (*pass)();
+    int (*match)();
+};
+const Kind kinds[] = {{"two-player", NewGame_setup, NewGame_pass, NewGame},
+                      {"bot", BotGame_setup, BotGame_pass, BotGame}};
+
+int missiles_flying()
+{
+    int n = 0;
+    for (const missile &m : kaveri1)
+        n += m.viuh;
+    return n;
+}
+
+// Enter confirms the setup and is Red's missile key: the match starts only
+// once it is up, so Red fires nothing it did not mean to.
+TEST_F(Loop, EnterThatConfirmedTheSetupFiresNoMissile)
+{
+    for (const Kind &k : kinds) {
+        ResetGame();
+        laskuri = 1000; // Red's missile is ready
+        Sys_alert_hook = [](const char *, const char *, const char *, const char *, const char *, int, int) {
+            key[KEY_ENTER] = 1;
+            return 1;
+        };
+        int waits = 0;
+        on_wait = [&] {
+            if (++waits == 15) // a 150 ms press
+                key[KEY_ENTER] = 0;
+        };
+        k.setup();
+        EXPECT_EQ(waits, 15) << k.name << ": the setup waits at the pace for Enter to be up";
+        ASSERT_TRUE(k.pass()) << k.name;
+        EXPECT_EQ(kaveri1[0].ammuttu, 0) << k.name;
+        EXPECT_EQ(missiles_flying(), 0) << k.name;
+        EXPECT_TRUE(sounds.empty()) << k.name;
+    }
+}
+
+// Escape closing F6's dialog, tapped as a player taps it, leaves the match
+// going; pressed again, it ends the match. Red's Enter, held since before F6,
+// is not waited for.
+TEST_F(Loop, EscapeThatClosedTheOptionsLeavesTheMatchGoing)
+{
+    for (const Kind &k : kinds) {
+        for (int tap : {10, 15}) {
+            ResetGame();
+            Sys_dialog_hook = [](DIALOG *d, int) {
+                EXPECT_EQ(d, the_options);
+                key[KEY_F6] = 0;
+                key[KEY_ESC] = 1;
+                return -1;
+            };
+            int waits = 0;
+            on_wait = [&] {
+                if (++waits == tap)
+                    key[KEY_ESC] = 0;
+            };
+            key[KEY_ENTER] = 1;
+            key[KEY_F6] = 1;
+            ASSERT_TRUE(k.pass()) << k.name;
+            EXPECT_EQ(waits, tap) << k.name;
+            for (int pass = 0; pass < 5; pass++)
+                ASSERT_TRUE(k.pass()) << k.name << ": the match goes on";
+            key[KEY_ESC] = 1;
+            EXPECT_FALSE(k.pass()) << k.name << ": Escape again ends it";
+        }
+    }
+}
+
+// Escape closing the confirmation is the way back to the menu: the match ends
+// before its first pass, whether Escape is still down or already up when the
+// alert returns.
+bool escape_held_at_close;
+TEST_F(Loop, EscapeThatClosedTheConfirmationEndsTheMatchBeforeItsFirstPass)
+{
+    for (const Kind &k : kinds) {
+        for (bool held : {true, false}) {
+            ResetGame();
+            ufo1.voitot = 1; // left from the last match
+            escape_held_at_close = held;
+            Sys_alert_hook = [](const char *, const char *, const char *, const char *, const char *, int, int) {
+                key[KEY_ESC] = escape_held_at_close;
+                return 2;
+            };
+            int waits = 0;
+            on_wait = [&] {
+                if (key[KEY_ESC] && ++waits == 12)
+                    key[KEY_ESC] = 0;
+                else if (!key[KEY_ESC])
+                    key[KEY_SPACE] = 1; // leaves the result screen
+            };
+            k.match();
+            EXPECT_EQ(kaantya, 0) << k.name << ": no pass ran";
+            EXPECT_EQ(minisecond, 0) << k.name;
+            EXPECT_TRUE(shows_text(matsi, "Wins: 0", 240, 188, 0)) << k.name;
+            EXPECT_TRUE(shows_text(matsi, "Wins: 0", 240, 228, 0)) << k.name;
+        }
+    }
 }
 
 } // namespace
