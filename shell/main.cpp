@@ -8,6 +8,7 @@
 #include "shell/resources.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
+#include "sys/signals.h"
 
 #include <initializer_list>
 
@@ -33,13 +34,24 @@ static void release()
     Sys_Pads_stop();
 }
 
+// SIGTERM, SIGINT or SIGHUP: the same shutdown as Quit's, without the exit picture and the banner.
+static void quit_on_signal(int status)
+{
+    release();
+    allegro_exit();
+    exit(status);
+}
+
 int main(int argc, char **argv)
 {
     const int status = Settings_command_line(argc, argv);
     if (status >= 0)
         return status;
+    Sys_signals_hold();
     if (Init() != 0)
         return 1;
+    Sys_quit_hook = quit_on_signal;
+    Sys_signals_install();
     if (setup_keys_wanted) {
         const int result = Setup_keys();
         release();
@@ -64,6 +76,6 @@ int main(int argc, char **argv)
     release();
     allegro_exit();
     Banner();
-    return 0;
+    return Sys_quit_signal() ? 128 + Sys_quit_signal() : 0;
 }
 END_OF_MAIN()

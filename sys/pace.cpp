@@ -1,6 +1,8 @@
 // pace.cpp -- the 100 Hz pace, fixed pauses and key waits.
 #include "sys/pace.h"
 
+#include "sys/signals.h"
+
 #include <allegro.h>
 
 #include <semaphore.h>
@@ -39,6 +41,7 @@ void Sys_Pace_start()
 
 void Sys_Pace_wait()
 {
+    Sys_quit_check();
     if (Sys_wait_hook) {
         Sys_wait_hook();
         return;

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The game ended by signals in a real window: SIGTERM as soon as the window
+# shows, again and again; SIGHUP at the confirmation, SIGINT at the menu;
+# SIGTERM in a match with the X server stopped at once, as at a desktop
+# logout; and SIGINT ignored by whoever started the game stays ignored.
+# Each ends through the game's shutdown with 128 + the signal's number.
+source "$(dirname "$0")/lib.sh"
+
+# signal_end NAME SIGNAL STATUS: sends SIGNAL and waits for the game to end with STATUS.
+signal_end() {
+  kill -"$2" "$GAME_PID"
+  wait_game_end 10 || fail "$1: the game did not end"
+  [ "$GAME_STATUS" = "$3" ] || fail "$1: status $GAME_STATUS, not $3"
+  if grep -v '^ALSA lib' "$GAME_ERR" | grep -qi 'signal\|abort'; then fail "$1: $(cat "$GAME_ERR")"; fi
+  [ ! -s "$GAME_OUT" ] || fail "$1: the console holds $(cat "$GAME_OUT")"
+}
+
+for i in $(seq 30); do
+  start_game
+  signal_end "SIGTERM $i at the first splash" TERM 143
+done
+
+start_game
+pass_splashes
+_press 400 110 || fail "New game did nothing"
+wait_for_pixel 494 100 '#FFFFFF' 10 || fail "no setup dialog"
+_press 400 524 || fail "no confirmation"
+signal_end "SIGHUP at the confirmation" HUP 129
+
+start_game
+pass_splashes
+signal_end "SIGINT at the menu" INT 130
+
+# A desktop logout: SIGTERM, and the X server goes at once.
+start_game
+enter_two_player_match
+kill -TERM "$GAME_PID"
+kill "$XVFB_PID"
+wait_game_end 10 || fail "the game hangs with the X server gone"
+[ "$GAME_STATUS" = 143 ] || fail "SIGTERM and the X server gone: status $GAME_STATUS"
+set +e; wait "$XVFB_PID"; set -e
+XVFB_PID=
+
+# Started with SIGINT ignored, as a script's background job is: SIGINT does
+# nothing, the splash still answers its key, and SIGTERM ends the game. Had
+# SIGINT been taken, the status would be 130.
+trap '' INT
+start_game
+trap - INT
+kill -INT "$GAME_PID"
+s=$(screen_sum)
+key_hold space 150
+wait_change "$s" 10 || fail "the game stopped answering after an ignored SIGINT"
+game_running || fail "an ignored SIGINT ended the game"
+signal_end "SIGTERM after an ignored SIGINT" TERM 143
+echo "signals: ok"
