@@ -3,9 +3,14 @@
 # menu buttons under the pointer, a two-player match set up by typing names and
 # clicking the lists and played until Red wins a round, the result screen with
 # the typed names, the options, a bot match, the credits, Quit, the exit
-# picture and the banner. With DOCS_DIR set, the pictures of the menu, the
+# picture and the banner. Green's name is 31 letters, ten of them "ä" or "ö",
+# typed in a UTF-8 locale. With DOCS_DIR set, the pictures of the menu, the
 # setup, the match and the result screen are also copied there.
 source "$(dirname "$0")/lib.sh"
+export LANG=C.UTF-8
+# 31 letters in 41 bytes; "Name: " and the name is 37 letters. (xdotool
+# types a capital "Ä" as a small one.)
+GREEN_NAME="Väinö Määttä Pöyhönen Hämäläine"
 
 DOCS_DIR=${DOCS_DIR:-}
 WHITE=#FFFFFF
@@ -85,6 +90,12 @@ confirm() {
   move_mouse 790 590
 }
 
+# text_mask X Y W PNG: the dark text of the 8-pixel line at (X, Y) on a light
+# background, as a white-on-black mask.
+text_mask() {
+  _grab png:- | convert png:- -crop "$3x8+$1+$2" +repage -colorspace gray -negate -threshold 80% "$4"
+}
+
 # text_right X Y W: where the dark text of the 8-pixel line at (X, Y) on a
 # light background ends, counted from X. The box starts a pixel early so that
 # its corners are background.
@@ -125,7 +136,7 @@ sleep 0.3
 # A list entry i is the 8-pixel line at y = list top + 2 + 8 i.
 click_button 0
 wait_for_pixel 100 100 "$WHITE" 5 || fail "no Green ship list on the setup dialog"
-type_name 230 73 Veikko
+type_name 230 73 "$GREEN_NAME"
 type_name 624 73 Aino
 pick 200 121 # Green: Tank (2)
 pick 600 177 # Red: Killer (9)
@@ -143,6 +154,19 @@ echo "confirmation: $confirmation"
 # down and fires at Green below it until it has won the round.
 WINS_RED='698 32 8 8' # the digit of "Wins: 0" in Red's info box
 sleep 0.5
+# Green's name line as the library draws it: what F3 takes away from the
+# arena's top-left corner (no ship is there).
+NAME_LINE_W=$((37 * 8))
+name_line_sum() { _grab -crop "${NAME_LINE_W}x8+0+0" +repage rgb:- | md5sum | cut -d' ' -f1; }
+with_box=$(name_line_sum)
+_grab -crop "${NAME_LINE_W}x8+0+0" +repage "$ARTIFACTS/name_with_box.png"
+key_hold F3 150
+wait_until '[ "$(name_line_sum)" != "$with_box" ]' 5 || fail "F3 did not take the info box away"
+_grab -crop "${NAME_LINE_W}x8+0+0" +repage "$ARTIFACTS/name_without_box.png"
+key_hold F3 150
+wait_until '[ "$(name_line_sum)" = "$with_box" ]' 5 || fail "F3 did not bring the info box back"
+convert "$ARTIFACTS/name_with_box.png" "$ARTIFACTS/name_without_box.png" -compose difference -composite \
+  -colorspace gray -threshold 0 "$ARTIFACTS/name_in_box.png"
 no_wins=$(crop_sum $WINS_RED)
 shot match_start >/dev/null
 tap Left 7; key_hold Down 1500        # heading 1, backwards: down and left to (692, 134)
@@ -165,12 +189,15 @@ sleep 0.3
 keep result
 [ "$(pixel 100 50)" = "#000000" ] || fail "the result screen is not on black"
 red_right=$(text_right 240 180 200)
-green_right=$(text_right 240 220 200)
+green_right=$(text_right 240 220 "$NAME_LINE_W")
 echo "result: Red's name line ends at +$red_right, Green's at +$green_right"
-# "Name: Aino" is 10 characters, "Name: Veikko" 12; the last letter of each
-# ends a pixel or two short of its cell.
+# "Name: Aino" is 10 characters; the last letter ends a pixel or two short
+# of its cell.
 [ "$red_right" -gt 72 ] && [ "$red_right" -le 80 ] || fail "Red's name on the result screen is not Aino"
-[ "$green_right" -gt 88 ] && [ "$green_right" -le 96 ] || fail "Green's name on the result screen is not Veikko"
+# Green's whole name, drawn as in the info box.
+text_mask 240 220 "$NAME_LINE_W" "$ARTIFACTS/name_on_result.png"
+differ=$(compare -metric AE "$ARTIFACTS/name_in_box.png" "$ARTIFACTS/name_on_result.png" null: 2>&1 || true)
+[ "$differ" = 0 ] || fail "Green's name on the result screen differs from the info box in $differ pixels"
 leave_result_screen
 
 # --- Options: Collision off, Metal chosen, Done; opened again, it shows both.
