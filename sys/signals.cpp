@@ -19,6 +19,7 @@ constexpr int WATCHDOG_SECONDS = 2;
 
 bool ignored[QUIT_SIGNALS];
 bool held = false;
+pthread_t game_thread; // the only thread that runs the shutdown
 volatile sig_atomic_t quit_signal = 0;
 sem_t watchdog_start; // posted by the first handler that runs
 
@@ -78,6 +79,7 @@ void Sys_signals_install()
 {
     if (!held)
         Sys_signals_hold();
+    game_thread = pthread_self();
     // Made while the signals are held back, the watchdog never receives one.
     if (sem_init(&watchdog_start, 0, 0) == 0) {
         pthread_t thread;
@@ -103,6 +105,9 @@ void Sys_quit_check()
 {
     const int sig = quit_signal;
     if (!sig)
+        return;
+    // The library's timer thread asks the GUI's mouse hook too (double clicks).
+    if (!pthread_equal(pthread_self(), game_thread))
         return;
     static bool leaving = false; // the shutdown's own waits do not start it again
     if (leaving)

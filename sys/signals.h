@@ -16,7 +16,7 @@ void Sys_signals_install();
 int Sys_quit_signal();
 // Called by every wait of the game: when a signal asked the game to end, runs
 // the shutdown hook with the status 128 + the signal's number and never
-// returns.
+// returns. Only on the thread that installed the handlers; elsewhere nothing.
 void Sys_quit_check();
 // The game's orderly shutdown on a signal; ends the process with the status.
 // Should it take longer than a couple of seconds (a display gone away), the

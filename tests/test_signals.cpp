@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <thread>
 #include <unistd.h>
 
 #include "sys/signals.h"
@@ -13,9 +14,12 @@ namespace {
 
 enum Shutdown { ENDS, HANGS, ENDS_WITH_1 };
 Shutdown shutdown_kind;
+std::thread::id game_thread;
 
 void shutdown_hook(int status)
 {
+    if (std::this_thread::get_id() != game_thread)
+        _exit(98); // the shutdown ran on another thread
     switch (shutdown_kind) {
     case ENDS: exit(status);
     case HANGS: for (;;) pause();
@@ -31,9 +35,12 @@ void shutdown_hook(int status)
     Sys_signals_hold();
     signal(sig, SIG_DFL); // as the library's start-up puts handlers of its own
     shutdown_kind = kind;
+    game_thread = std::this_thread::get_id();
     Sys_quit_hook = shutdown_hook;
     Sys_signals_install();
     raise(sig);
+    // The library's threads call the GUI's hooks too.
+    std::thread([] { Sys_quit_check(); }).join();
     Sys_quit_check();
     exit(Sys_quit_signal() == 0 ? 0 : 99);
 }
