@@ -35,22 +35,17 @@ static BITMAP *load_own(const char *name)
     return Sys_Own_bmp_ok(name) ? load_bitmap(name, nullptr) : nullptr;
 }
 
-// The layout names the kind of each object the game reads, by position:
-// B bitmap, P palette, S sample, - not read (see filecheck.h).
-static DATAFILE *load_checked(const char *name, const char *layout)
-{
-    return Sys_Datafile_ok(name, layout) ? load_datafile(name) : nullptr;
-}
-
 int Load_everything()
 {
+    // The layouts name the kind of each object the game reads, by position:
+    // B bitmap, P palette, S sample, - not read (see filecheck.h).
     Own = load_own("OwnShip.bmp");
-    sound01 = load_checked("sound01.dat", "SS--S");
-    sound02 = load_checked("sound02.dat", "SSSSSSSSSSSS");
-    data = load_checked("pictures.dat", "BBBPB-BBBB");
-    ship = load_checked("ship.dat", "BBBBBBBBBB-BBBBBBB");
-    textures = load_checked("Textures.dat", "BBBBBBBBBBBBBBBBBBB");
-    missiles = load_checked("Missiles.dat", "-BBBB");
+    sound01 = Sys_Datafile_load("sound01.dat", "SS--S");
+    sound02 = Sys_Datafile_load("sound02.dat", "SSSSSSSSSSSS");
+    data = Sys_Datafile_load("pictures.dat", "BBBPB-BBBB");
+    ship = Sys_Datafile_load("ship.dat", "BBBBBBBBBB-BBBBBBB");
+    textures = Sys_Datafile_load("Textures.dat", "BBBBBBBBBBBBBBBBBBB");
+    missiles = Sys_Datafile_load("Missiles.dat", "-BBBB");
     map00 = fopen("Cave.map", "r");
     map01 = fopen("Empty.map", "r");
     map02 = fopen("Nice.map", "r");
