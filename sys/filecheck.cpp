@@ -1,5 +1,5 @@
-// filecheck.cpp -- walks a datafile or a BMP the way the library will read
-// it, checking every size against the file, before the library sees it.
+// filecheck.cpp -- walks a datafile the way the library will read it,
+// checking every size against the file, before the library sees it.
 #include "sys/filecheck.h"
 
 #include <allegro.h>
@@ -20,7 +20,6 @@ constexpr long MAX_FILE = 64L << 20;
 // up its stack.
 constexpr int MAX_DEPTH = 8;
 constexpr long MAX_SIDE = 4096;
-constexpr long OWN_MAX_SIDE = 64;
 
 enum Kind { KIND_BITMAP8, KIND_PALETTE, KIND_SAMPLE, KIND_OTHER };
 
@@ -294,53 +293,6 @@ bool read_datafile(const char *name, std::vector<unsigned char> &out)
     return fits && !failed;
 }
 
-// RLE8: runs, ends of line, jumps and literal stretches, which must all stay
-// inside the picture and end with the end-of-picture code; the library
-// writes wherever the codes send it.
-bool check_rle8(Span s, long w, long h)
-{
-    long x = 0, y = 0;
-    for (;;) {
-        Span pair;
-        if (!take(s, 2, &pair))
-            return false;
-        long a = pair.p[0], b = pair.p[1];
-        if (a > 0) {
-            if (y >= h || x + a > w)
-                return false;
-            x += a;
-            continue;
-        }
-        switch (b) {
-        case 0: // end of line
-            x = 0;
-            if (++y > h)
-                return false;
-            break;
-        case 1: // end of picture
-            return true;
-        case 2: { // jump right and up
-            Span d;
-            if (!take(s, 2, &d))
-                return false;
-            x += d.p[0];
-            y += d.p[1];
-            if (x > w || y >= h)
-                return false;
-            break;
-        }
-        default: // b pixels as they are, padded to an even count
-            if (y >= h || x + b > w || !take(s, b + (b & 1)))
-                return false;
-            x += b;
-            break;
-        }
-    }
-}
-
-long le16(const unsigned char *p) { return p[0] | (p[1] << 8); }
-long le32(const unsigned char *p) { return int32_t(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24)); }
-
 // The whole object's bytes, as the library keeps objects of types it does
 // not know.
 void *read_as_bytes(PACKFILE *f, long size)
@@ -386,39 +338,4 @@ DATAFILE *Sys_Datafile_load(const char *name, const char *layout)
     for (int type : {DAT_FONT, DAT_MIDI, DAT_PATCH, DAT_FLI, DAT_RLE_SPRITE, DAT_C_SPRITE, DAT_XC_SPRITE})
         register_datafile_object(type, read_as_bytes, free);
     return Sys_Datafile_ok(name, layout) ? load_datafile(name) : nullptr;
-}
-
-bool Sys_Own_bmp_ok(const char *name)
-{
-    // A 64 x 64 picture with its palette is under 6 KB.
-    std::vector<unsigned char> f;
-    if (!read_file(name, 1L << 20, f) || f.size() < 26 || f[0] != 'B' || f[1] != 'M')
-        return false;
-    const unsigned char *p = f.data();
-    long n = long(f.size());
-    long offset = le32(p + 10), header = le32(p + 14);
-    long w, h, bits, compression = 0;
-    if (header == 40 && n >= 54) {
-        w = le32(p + 18);
-        h = le32(p + 22); // negative for a top-down picture, which the library cannot read
-        bits = le16(p + 28);
-        compression = le32(p + 30);
-    } else if (header == 12) {
-        w = le16(p + 18);
-        h = le16(p + 20);
-        bits = le16(p + 24);
-    } else {
-        return false;
-    }
-    if (bits != 8 || w < 1 || w > OWN_MAX_SIDE || h < 1 || h > OWN_MAX_SIDE)
-        return false;
-    // The palette lies between the header and the pixels.
-    if (offset < 14 + header || offset > n)
-        return false;
-    Span pixels{p + offset, n - offset};
-    if (compression == 0)
-        return pixels.n >= ((w + 3) & ~3L) * h;
-    if (compression == 1)
-        return check_rle8(pixels, w, h);
-    return false;
 }

@@ -1,7 +1,7 @@
 // filecheck.h -- a look over each file of the game before the library reads
 // it. The library believes every size and count it finds in a file, so a
-// datafile cut short or a BMP claiming a huge picture crashes it; a file that
-// fails here is never handed to it and counts as missing.
+// datafile cut short crashes it; a file that fails here is never handed to
+// it and counts as missing.
 #pragma once
 #include <allegro.h>
 
@@ -17,7 +17,3 @@ bool Sys_Datafile_ok(const char *name, const char *layout);
 // the kinds the game never uses (fonts, sprites, MIDI, FLI, patches) are
 // kept as their bytes, whatever those bytes are.
 DATAFILE *Sys_Datafile_load(const char *name, const char *layout);
-
-// An 8-bit BMP of 1 x 1 up to 64 x 64 pixels, uncompressed or RLE8, stored
-// bottom-up: the player-made ship picture.
-bool Sys_Own_bmp_ok(const char *name);

@@ -14,6 +14,7 @@
 #include "sys/filecheck.h"
 #include "shell/resources.h"
 #include "shell/startup.h"
+#include "sys/bmp.h"
 #include "tests/fixture.h"
 #include "tests/startup_files.h"
 
@@ -36,9 +37,44 @@ const char *layout_of(const std::string &file)
 const std::vector<std::string> kChecked = {"OwnShip.bmp", "sound01.dat", "sound02.dat", "pictures.dat",
                                            "ship.dat", "Textures.dat", "Missiles.dat"};
 
+// The greys of the test files' game palette, which their BMPs are painted in.
+const RGB *grey_palette()
+{
+    static PALETTE pal;
+    for (int i = 0; i < PAL_SIZE; i++)
+        pal[i].r = pal[i].g = pal[i].b = static_cast<unsigned char>(i * 63 / 255);
+    return pal;
+}
+
+BITMAP *load_own(const std::string &path) { return Sys_Bmp_load(path.c_str(), grey_palette(), nullptr, 0); }
+
+// OwnShip.bmp is read by the game itself, and the reading is the check.
 bool check(const std::string &path, const std::string &file)
 {
-    return file == "OwnShip.bmp" ? Sys_Own_bmp_ok(path.c_str()) : Sys_Datafile_ok(path.c_str(), layout_of(file));
+    if (file != "OwnShip.bmp")
+        return Sys_Datafile_ok(path.c_str(), layout_of(file));
+    BITMAP *b = load_own(path);
+    if (b)
+        destroy_bitmap(b);
+    return b != nullptr;
+}
+
+// Start-up's message for a file that fails: OwnShip.bmp's adds the rule its
+// picture broke, on one line, unless there is no picture at all.
+void expect_message(const std::string &file, const std::string &out, bool rule = true)
+{
+    size_t index = 0;
+    while (kFiles[index] != file)
+        index++;
+    const std::string &want = kMessages[index];
+    if (file != "OwnShip.bmp" || !rule) {
+        EXPECT_EQ(out, want);
+        return;
+    }
+    ASSERT_EQ(out.substr(0, want.size()), want);
+    std::string line = out.substr(want.size());
+    EXPECT_EQ(line.rfind("OwnShip.bmp ", 0), 0u) << line;
+    EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
 }
 
 // A datafile the check let through must load, with the right kinds where
@@ -68,9 +104,10 @@ void expect_loads(const std::string &path, const std::string &file)
         expect_datafile_loads(path, layout_of(file));
         return;
     }
-    BITMAP *b = load_bitmap(path.c_str(), nullptr);
+    BITMAP *b = load_own(path);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(bitmap_color_depth(b), 8);
+    EXPECT_TRUE(b->w >= 1 && b->w <= 64 && b->h >= 1 && b->h <= 64);
     destroy_bitmap(b);
 }
 
@@ -174,15 +211,12 @@ TEST_F(FileCheck, DamagedFilesThroughStartup)
         WriteFile(dir / c.file, c.bytes);
         Outcome o = RunChild(dir.path, Load_everything);
         ASSERT_FALSE(o.crashed);
-        size_t index = 0;
-        while (kFiles[index] != c.file)
-            index++;
         if (o.status == 0) {
             EXPECT_EQ(o.out, "");
         } else {
             refused++;
             EXPECT_EQ(o.status, 1);
-            EXPECT_EQ(o.out, kMessages[index]);
+            expect_message(c.file, o.out);
         }
         WriteFile(dir / c.file, good_copy(c.file));
     }
@@ -469,10 +503,10 @@ TEST_F(GrabberFiles, AnyKindAtAPositionNotReadAnyCompression)
     WriteFile(picture_path, Datafile(Catalogue("pictures.dat")));
 }
 
-// RLE8 codes send the library's decoder anywhere; every stream the check
-// lets through must decode inside the picture to the same pixels as a
-// decoder that follows the codes to the letter.
-TEST_F(FileCheck, Rle8StreamsMatchTheLibrary)
+// RLE8 codes could send a decoder anywhere; every stream the game's reader
+// takes must decode inside the picture to the same pixels as a decoder
+// that follows the codes to the letter.
+TEST_F(FileCheck, Rle8StreamsDecodeToTheLetter)
 {
     std::mt19937 rng(5);
     const std::string path = dir / "OwnShip.bmp";
@@ -501,7 +535,8 @@ TEST_F(FileCheck, Rle8StreamsMatchTheLibrary)
         for (int k = int(rng() % 5); k > 0; k--) // what follows the end is never read
             s += char(rng());
         WriteFile(path, Rle8File(w, h, s));
-        if (!Sys_Own_bmp_ok(path.c_str())) {
+        BITMAP *bmp = load_own(path);
+        if (!bmp) {
             refused++;
             continue;
         }
@@ -530,8 +565,6 @@ TEST_F(FileCheck, Rle8StreamsMatchTheLibrary)
                 i += b + (b & 1);
             }
         }
-        BITMAP *bmp = load_bitmap(path.c_str(), nullptr);
-        ASSERT_NE(bmp, nullptr) << "case " << n;
         ASSERT_EQ(bmp->w, w);
         ASSERT_EQ(bmp->h, h);
         for (int p = 0; p < w * h; p++)
