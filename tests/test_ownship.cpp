@@ -44,11 +44,11 @@ std::string Quoted(const std::string &s) { return "'" + s + "'"; }
 
 std::string DataPath(const std::string &file) { return std::string(VENNAROIKKA_DATA_DIR) + "/" + file; }
 
-class OwnShipPainted : public ::testing::Test {
+class OwnShipPainted : public GameTest {
 protected:
     void SetUp() override
     {
-        Headless();
+        GameTest::SetUp();
         for (const std::string &file : kFiles)
             WriteFile(dir / file, ReadFile(DataPath(file)));
         WriteFile(dir / "Palette.bmp", ReadFile(DataPath("Palette.bmp")));
@@ -93,9 +93,9 @@ protected:
         ASSERT_EQ(system(command.c_str()), 0) << command;
     }
 
-    // OwnShip.bmp through start-up and into a match as "OwnMade", drawn
-    // heading up onto a back buffer of one colour: Own's pixels, then the
-    // drawn ship and its rim, as numbers, or the start-up message.
+    // OwnShip.bmp through start-up and a match's setup as Red's "OwnMade",
+    // drawn heading up onto a back buffer of one colour: Own's pixels, then
+    // the drawn ship and its rim, as numbers, or the start-up message.
     Outcome Fly(int ground) const
     {
         return RunChild(dir.path, [ground] {
@@ -105,10 +105,9 @@ protected:
             for (int y = 0; y < Own->h; y++)
                 for (int x = 0; x < Own->w; x++)
                     printf("%d ", getpixel(Own, x, y));
-            buf = create_bitmap(800, 600);
-            clear_to_color(buf, ground);
             red_alus = 11;
-            Mika_alus();
+            NewGame_setup();
+            clear_to_color(buf, ground);
             ufo1.x = AT_X;
             ufo1.y = AT_Y;
             ufo1.suunta = 0;
