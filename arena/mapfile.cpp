@@ -1,5 +1,6 @@
 // mapfile.cpp -- the map file reader: one character per tile, 80 to a row,
-// line ends ignored, up to 4,800 cells.
+// line ends ignored, up to 4,800 cells, a byte-order mark at the start
+// skipped.
 #include "arena/mapfile.h"
 
 #include <cstdio>
@@ -30,13 +31,17 @@ int tile_code(int ch)
     return signed_byte - '0';
 }
 
-// The next character that is not a line end, or EOF.
-int next_cell()
+FILE *text = nullptr;
+bool ended = true;
+// Bytes of a byte-order mark's start that turned out to be cells: at most
+// two, as a stream can take back only one.
+int held[2], held_count = 0, held_next = 0;
+
+int next_byte()
 {
-    int ch;
-    do
-        ch = getc(MAP);
-    while (ch == '\n' || ch == '\r');
+    int ch = held_next < held_count ? held[held_next++] : getc(text);
+    if (ch != EOF)
+        map_text_at++;
     return ch;
 }
 
@@ -52,21 +57,61 @@ void forget_stream()
 
 } // namespace
 
+long map_text_at = 0;
+bool map_text_bom = false;
+bool map_text_ctrl_z = false;
+
+// A text editor may begin a UTF-8 file with the bytes EF BB BF; no arena
+// means them as three floor tiles.
+void Map_text_start(FILE *stream)
+{
+    text = stream;
+    ended = false;
+    map_text_at = 0;
+    map_text_bom = map_text_ctrl_z = false;
+    held_count = held_next = 0;
+    int ch = getc(text);
+    for (int mark : {0xEF, 0xBB, 0xBF}) {
+        if (ch != mark) {
+            if (ch != EOF)
+                ungetc(ch, text);
+            return;
+        }
+        if (held_count == 2) {
+            held_count = 0;
+            map_text_at = 3;
+            map_text_bom = true;
+            return;
+        }
+        held[held_count++] = ch;
+        ch = getc(text);
+    }
+}
+
+int Map_text_cell()
+{
+    if (ended)
+        return EOF;
+    int ch;
+    do
+        ch = next_byte();
+    while (ch == '\n' || ch == '\r');
+    map_text_ctrl_z = ch == CTRL_Z;
+    ended = ch == EOF || ch == CTRL_Z;
+    return ended ? EOF : ch;
+}
+
 void LoadMap()
 {
     memset(kehveli, 0, sizeof kehveli);
     // A map file that could not be reopened after the menu: an arena without walls.
-    bool ended = MAP == nullptr;
-    for (int row = 0; row < MAP_ROWS; row++) {
+    if (MAP)
+        Map_text_start(MAP);
+    for (int row = 0; row < MAP_ROWS; row++)
         for (int col = 0; col < MAP_COLS; col++) {
-            int ch = EOF;
-            if (!ended) {
-                ch = next_cell();
-                ended = ch == EOF || ch == CTRL_Z;
-            }
-            kehveli[row][col] = ended ? NO_TILE : tile_code(ch);
+            int ch = MAP ? Map_text_cell() : EOF;
+            kehveli[row][col] = ch == EOF ? NO_TILE : tile_code(ch);
         }
-    }
     if (MAP) {
         fclose(MAP);
         forget_stream();

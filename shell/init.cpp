@@ -9,6 +9,7 @@
 #include "sys/pads.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
+#include "sys/bmp.h"
 
 int buf_x = 800, buf_y = 600;
 char versio[32] = "1.2";
@@ -28,29 +29,27 @@ BITMAP *Cloaking = nullptr;
 
 FILE *map00 = nullptr, *map01 = nullptr, *map02 = nullptr, *map03 = nullptr;
 
-// The library believes whatever a file says about itself; a file that fails
-// its check is not given to it and counts as missing.
+// The rule OwnShip.bmp broke, for its message.
+static char own_rule[160];
+
+// In the game palette; without pictures.dat the game stops anyway.
 static BITMAP *load_own(const char *name)
 {
-    return Sys_Own_bmp_ok(name) ? load_bitmap(name, nullptr) : nullptr;
-}
-
-// The layout names the kind of each object the game reads, by position:
-// B bitmap, P palette, S sample, - not read (see filecheck.h).
-static DATAFILE *load_checked(const char *name, const char *layout)
-{
-    return Sys_Datafile_ok(name, layout) ? load_datafile(name) : nullptr;
+    const RGB *game = data ? static_cast<const RGB *>(data[PIC_PALETTE].dat) : default_palette;
+    return Sys_Bmp_load(name, game, own_rule, sizeof own_rule);
 }
 
 int Load_everything()
 {
-    Own = load_own("OwnShip.bmp");
-    sound01 = load_checked("sound01.dat", "SS--S");
-    sound02 = load_checked("sound02.dat", "SSSSSSSSSSSS");
-    data = load_checked("pictures.dat", "BBBPB-BBBB");
-    ship = load_checked("ship.dat", "BBBBBBBBBB-BBBBBBB");
-    textures = load_checked("Textures.dat", "BBBBBBBBBBBBBBBBBBB");
-    missiles = load_checked("Missiles.dat", "-BBBB");
+    // The layouts name the kind of each object the game reads, by position:
+    // B bitmap, P palette, S sample, - not read (see filecheck.h).
+    sound01 = Sys_Datafile_load("sound01.dat", "SS--S");
+    sound02 = Sys_Datafile_load("sound02.dat", "SSSSSSSSSSSS");
+    data = Sys_Datafile_load("pictures.dat", "BBBPB-BBBB");
+    ship = Sys_Datafile_load("ship.dat", "BBBBBBBBBB-BBBBBBB");
+    textures = Sys_Datafile_load("Textures.dat", "BBBBBBBBBBBBBBBBBBB");
+    missiles = Sys_Datafile_load("Missiles.dat", "-BBBB");
+    Own = load_own("OwnShip.bmp"); // its colours go into the palette of pictures.dat
     map00 = fopen("Cave.map", "r");
     map01 = fopen("Empty.map", "r");
     map02 = fopen("Nice.map", "r");
@@ -73,6 +72,8 @@ int Load_everything()
         if (!t.loaded) {
             allegro_exit();
             printf("%s", t.message);
+            if (&t == tests && own_rule[0]) // OwnShip.bmp: the rule its picture broke
+                printf("%s\n", own_rule);
             return 1;
         }
     }

@@ -1,5 +1,5 @@
-// filecheck.cpp -- walks a datafile or a BMP the way the library will read
-// it, checking every size against the file, before the library sees it.
+// filecheck.cpp -- walks a datafile the way the library will read it,
+// checking every size against the file, before the library sees it.
 #include "sys/filecheck.h"
 
 #include <allegro.h>
@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -19,7 +20,6 @@ constexpr long MAX_FILE = 64L << 20;
 // up its stack.
 constexpr int MAX_DEPTH = 8;
 constexpr long MAX_SIDE = 4096;
-constexpr long OWN_MAX_SIDE = 64;
 
 enum Kind { KIND_BITMAP8, KIND_PALETTE, KIND_SAMPLE, KIND_OTHER };
 
@@ -129,9 +129,9 @@ bool check_sample(Span c)
 
 bool check_objects(Span &s, int depth, std::vector<Kind> *kinds);
 
-// One object's chunk, by its type. Types the library turns into fonts,
-// sprites, MIDI and the like are not looked into, so they are refused; any
-// other type is kept as raw bytes and is safe.
+// One object's chunk, by its type. Fonts, sprites, MIDI and the other kinds
+// the game never uses are kept as bytes (see Sys_Datafile_load), so any bytes
+// are safe, as they are for types the library does not know.
 bool check_object(long type, Span c, int depth, Kind &kind)
 {
     kind = KIND_OTHER;
@@ -146,12 +146,76 @@ bool check_object(long type, Span c, int depth, Kind &kind)
         return check_sample(c);
     case DAT_FILE:
         return depth < MAX_DEPTH && check_objects(c, depth + 1, nullptr) && c.n == 0;
-    case DAT_FONT: case DAT_MIDI: case DAT_PATCH: case DAT_FLI:
-    case DAT_RLE_SPRITE: case DAT_C_SPRITE: case DAT_XC_SPRITE: case DAT_END:
+    case DAT_END:
+        // The library marks the end of its list of objects with this type:
+        // one in the middle would hide every object after it, so the
+        // positions the game reads there would not be objects of the file.
         return false;
     default:
         return true;
     }
+}
+
+// The library's packfile reader, given a chunk's bytes from memory.
+struct Memory {
+    Span bytes;
+    bool past_end;
+};
+
+int memory_getc(void *m)
+{
+    Memory &mem = *static_cast<Memory *>(m);
+    Span b;
+    if (!take(mem.bytes, 1, &b)) {
+        mem.past_end = true;
+        return EOF;
+    }
+    return b.p[0];
+}
+
+long memory_fread(void *to, long n, void *m)
+{
+    long got = 0;
+    for (int ch; got < n && (ch = memory_getc(m)) != EOF; got++)
+        static_cast<unsigned char *>(to)[got] = static_cast<unsigned char>(ch);
+    return got;
+}
+
+int memory_fclose(void *) { return 0; }
+int memory_ungetc(int, void *) { return EOF; }
+int memory_putc(int, void *) { return EOF; }
+long memory_fwrite(const void *, long, void *) { return 0; }
+int memory_fseek(void *, int) { return -1; }
+int memory_feof(void *m) { return static_cast<Memory *>(m)->bytes.n == 0; }
+int memory_ferror(void *) { return 0; }
+
+PACKFILE_VTABLE memory_vtable = {memory_fclose, memory_getc,  memory_ungetc, memory_fread, memory_putc,
+                                 memory_fwrite, memory_fseek, memory_feof,   memory_ferror};
+
+// A chunk compressed on its own, unpacked by the library's own decoder,
+// which the library's chunk reader also uses: it must give the whole
+// unpacked size from exactly the chunk's bytes, or the library would go on
+// reading the next object's bytes as this one's.
+bool unpack_chunk(Span packed, long unpacked, std::vector<unsigned char> &out)
+{
+    // Each flag byte with its eight codes (17 bytes) gives at most 144.
+    if (unpacked < 1 || unpacked > MAX_FILE || unpacked > packed.n * 9 + 16)
+        return false;
+    Memory mem{packed, false};
+    PACKFILE *pf = pack_fopen_vtable(&memory_vtable, &mem);
+    LZSS_UNPACK_DATA *lzss = create_lzss_unpack_data();
+    if (!pf || !lzss) {
+        if (pf)
+            pack_fclose(pf);
+        if (lzss)
+            free_lzss_unpack_data(lzss);
+        return false;
+    }
+    out.assign(unpacked, 0);
+    long got = lzss_read(pf, lzss, int(unpacked), out.data());
+    free_lzss_unpack_data(lzss);
+    pack_fclose(pf);
+    return got == unpacked && !mem.past_end && mem.bytes.n == 0;
 }
 
 // A count, then each object: its properties ("prop", type, size, bytes),
@@ -173,9 +237,17 @@ bool check_objects(Span &s, int depth, std::vector<Kind> *kinds)
         }
         long size, unpacked;
         Span chunk;
-        // A negative unpacked size marks a chunk compressed on its own.
-        if (!be32(s, size) || !be32(s, unpacked) || unpacked != size || !take(s, size, &chunk))
+        if (!be32(s, size) || !be32(s, unpacked) || !take(s, size, &chunk))
             return false;
+        // A negative unpacked size marks a chunk compressed on its own.
+        std::vector<unsigned char> bytes;
+        if (unpacked < 0) {
+            if (!unpack_chunk(chunk, -unpacked, bytes))
+                return false;
+            chunk = {bytes.data(), long(bytes.size())};
+        } else if (unpacked != size) {
+            return false;
+        }
         Kind kind;
         if (!check_object(type, chunk, depth, kind))
             return false;
@@ -221,52 +293,17 @@ bool read_datafile(const char *name, std::vector<unsigned char> &out)
     return fits && !failed;
 }
 
-// RLE8: runs, ends of line, jumps and literal stretches, which must all stay
-// inside the picture and end with the end-of-picture code; the library
-// writes wherever the codes send it.
-bool check_rle8(Span s, long w, long h)
+// The whole object's bytes, as the library keeps objects of types it does
+// not know.
+void *read_as_bytes(PACKFILE *f, long size)
 {
-    long x = 0, y = 0;
-    for (;;) {
-        Span pair;
-        if (!take(s, 2, &pair))
-            return false;
-        long a = pair.p[0], b = pair.p[1];
-        if (a > 0) {
-            if (y >= h || x + a > w)
-                return false;
-            x += a;
-            continue;
-        }
-        switch (b) {
-        case 0: // end of line
-            x = 0;
-            if (++y > h)
-                return false;
-            break;
-        case 1: // end of picture
-            return true;
-        case 2: { // jump right and up
-            Span d;
-            if (!take(s, 2, &d))
-                return false;
-            x += d.p[0];
-            y += d.p[1];
-            if (x > w || y >= h)
-                return false;
-            break;
-        }
-        default: // b pixels as they are, padded to an even count
-            if (y >= h || x + b > w || !take(s, b + (b & 1)))
-                return false;
-            x += b;
-            break;
-        }
+    void *bytes = malloc(size > 0 ? size : 1);
+    if (bytes && size > 0 && pack_fread(bytes, size, f) != size) {
+        free(bytes);
+        return nullptr;
     }
+    return bytes;
 }
-
-long le16(const unsigned char *p) { return p[0] | (p[1] << 8); }
-long le32(const unsigned char *p) { return int32_t(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24)); }
 
 } // namespace
 
@@ -294,37 +331,11 @@ bool Sys_Datafile_ok(const char *name, const char *layout)
     return true;
 }
 
-bool Sys_Own_bmp_ok(const char *name)
+DATAFILE *Sys_Datafile_load(const char *name, const char *layout)
 {
-    // A 64 x 64 picture with its palette is under 6 KB.
-    std::vector<unsigned char> f;
-    if (!read_file(name, 1L << 20, f) || f.size() < 26 || f[0] != 'B' || f[1] != 'M')
-        return false;
-    const unsigned char *p = f.data();
-    long n = long(f.size());
-    long offset = le32(p + 10), header = le32(p + 14);
-    long w, h, bits, compression = 0;
-    if (header == 40 && n >= 54) {
-        w = le32(p + 18);
-        h = le32(p + 22); // negative for a top-down picture, which the library cannot read
-        bits = le16(p + 28);
-        compression = le32(p + 30);
-    } else if (header == 12) {
-        w = le16(p + 18);
-        h = le16(p + 20);
-        bits = le16(p + 24);
-    } else {
-        return false;
-    }
-    if (bits != 8 || w < 1 || w > OWN_MAX_SIDE || h < 1 || h > OWN_MAX_SIDE)
-        return false;
-    // The palette lies between the header and the pixels.
-    if (offset < 14 + header || offset > n)
-        return false;
-    Span pixels{p + offset, n - offset};
-    if (compression == 0)
-        return pixels.n >= ((w + 3) & ~3L) * h;
-    if (compression == 1)
-        return check_rle8(pixels, w, h);
-    return false;
+    // The library's readers of these kinds believe the sizes and codes in
+    // their bytes; the game uses none of them.
+    for (int type : {DAT_FONT, DAT_MIDI, DAT_PATCH, DAT_FLI, DAT_RLE_SPRITE, DAT_C_SPRITE, DAT_XC_SPRITE})
+        register_datafile_object(type, read_as_bytes, free);
+    return Sys_Datafile_ok(name, layout) ? load_datafile(name) : nullptr;
 }

@@ -36,9 +36,10 @@ std::string Datafile(const std::vector<DatObject> &objects);
 // The objects of a good copy of each datafile of the game, by file name.
 std::vector<DatObject> Catalogue(const std::string &file);
 
-// A BMP: header 40 (Windows) or 12 (OS/2); pixel (x, y) is x + 2y + 1.
+// A BMP: header 40 (Windows) or 12 (OS/2); pixel (x, y) is x + 2y + 1. Its
+// palette is the greys of PaletteChunk, so it plays as its numbers.
 std::string BmpFile(int w, int h, int bits = 8, int header = 40);
-// An 8-bit RLE8 BMP with the given code stream and a grey palette.
+// An 8-bit RLE8 BMP with the given code stream and the same palette.
 std::string Rle8File(int w, int h, const std::string &stream);
 
 // The six datafiles, OwnShip.bmp and the four maps, in order of the tests.

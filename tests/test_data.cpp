@@ -324,7 +324,7 @@ TEST(OwnShip, IsAn8BitPictureInTheGamePalette)
         ASSERT_TRUE(own_pal[i].r == pal[i].r && own_pal[i].g == pal[i].g && own_pal[i].b == pal[i].b) << i;
     std::ifstream txt(DataPath("OwnShip.txt"));
     std::string all((std::istreambuf_iterator<char>(txt)), std::istreambuf_iterator<char>());
-    EXPECT_NE(all.find("8 bits per pixel"), std::string::npos);
+    EXPECT_NE(all.find("24 x 24"), std::string::npos);
     EXPECT_NE(all.find("Error reading OwnShip.bmp"), std::string::npos);
 }
 

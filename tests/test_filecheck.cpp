@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "sys/filecheck.h"
 #include "shell/resources.h"
 #include "shell/startup.h"
+#include "sys/bmp.h"
 #include "tests/fixture.h"
 #include "tests/startup_files.h"
 
@@ -35,16 +37,51 @@ const char *layout_of(const std::string &file)
 const std::vector<std::string> kChecked = {"OwnShip.bmp", "sound01.dat", "sound02.dat", "pictures.dat",
                                            "ship.dat", "Textures.dat", "Missiles.dat"};
 
+// The greys of the test files' game palette, which their BMPs are painted in.
+const RGB *grey_palette()
+{
+    static PALETTE pal;
+    for (int i = 0; i < PAL_SIZE; i++)
+        pal[i].r = pal[i].g = pal[i].b = static_cast<unsigned char>(i * 63 / 255);
+    return pal;
+}
+
+BITMAP *load_own(const std::string &path) { return Sys_Bmp_load(path.c_str(), grey_palette(), nullptr, 0); }
+
+// OwnShip.bmp is read by the game itself, and the reading is the check.
 bool check(const std::string &path, const std::string &file)
 {
-    return file == "OwnShip.bmp" ? Sys_Own_bmp_ok(path.c_str()) : Sys_Datafile_ok(path.c_str(), layout_of(file));
+    if (file != "OwnShip.bmp")
+        return Sys_Datafile_ok(path.c_str(), layout_of(file));
+    BITMAP *b = load_own(path);
+    if (b)
+        destroy_bitmap(b);
+    return b != nullptr;
+}
+
+// Start-up's message for a file that fails: OwnShip.bmp's adds the rule its
+// picture broke, on one line, unless there is no picture at all.
+void expect_message(const std::string &file, const std::string &out, bool rule = true)
+{
+    size_t index = 0;
+    while (kFiles[index] != file)
+        index++;
+    const std::string &want = kMessages[index];
+    if (file != "OwnShip.bmp" || !rule) {
+        EXPECT_EQ(out, want);
+        return;
+    }
+    ASSERT_EQ(out.substr(0, want.size()), want);
+    std::string line = out.substr(want.size());
+    EXPECT_EQ(line.rfind("OwnShip.bmp ", 0), 0u) << line;
+    EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
 }
 
 // A datafile the check let through must load, with the right kinds where
 // the game reads them.
 void expect_datafile_loads(const std::string &path, const char *layout)
 {
-    DATAFILE *df = load_datafile(path.c_str());
+    DATAFILE *df = Sys_Datafile_load(path.c_str(), layout);
     ASSERT_NE(df, nullptr);
     for (int i = 0; layout[i]; i++) {
         ASSERT_NE(df[i].type, DAT_END) << "object " << i;
@@ -67,9 +104,10 @@ void expect_loads(const std::string &path, const std::string &file)
         expect_datafile_loads(path, layout_of(file));
         return;
     }
-    BITMAP *b = load_bitmap(path.c_str(), nullptr);
+    BITMAP *b = load_own(path);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(bitmap_color_depth(b), 8);
+    EXPECT_TRUE(b->w >= 1 && b->w <= 64 && b->h >= 1 && b->h <= 64);
     destroy_bitmap(b);
 }
 
@@ -173,15 +211,12 @@ TEST_F(FileCheck, DamagedFilesThroughStartup)
         WriteFile(dir / c.file, c.bytes);
         Outcome o = RunChild(dir.path, Load_everything);
         ASSERT_FALSE(o.crashed);
-        size_t index = 0;
-        while (kFiles[index] != c.file)
-            index++;
         if (o.status == 0) {
             EXPECT_EQ(o.out, "");
         } else {
             refused++;
             EXPECT_EQ(o.status, 1);
-            EXPECT_EQ(o.out, kMessages[index]);
+            expect_message(c.file, o.out);
         }
         WriteFile(dir / c.file, good_copy(c.file));
     }
@@ -223,13 +258,14 @@ TEST_F(FileCheck, SizesPastTheEndRefused)
         {"slh.ALL." + Be32(1) + "propNAME" + Be32(0x40000000) + "x", "a property longer than the file"},
         {"slh.ALL." + Be32(1) + "propNAME" + Be32(-5) + "BMP " + Be32(0) + Be32(0), "a negative property"},
         {"slh.ALL." + Be32(1) + "DATA" + Be32(0x7ffffff0) + Be32(0x7ffffff0) + "abc", "a chunk longer than the file"},
-        {"slh.ALL." + Be32(1) + "DATA" + Be32(3) + Be32(-3) + "abc", "a chunk compressed on its own"},
+        {"slh.ALL." + Be32(1) + "DATA" + Be32(3) + Be32(-3) + "abc", "a compressed chunk whose codes run past it"},
+        {"slh.ALL." + Be32(1) + "DATA" + Be32(2) + Be32(-1000) + "\xff" "a", "a compressed chunk far shorter than it unpacks"},
         {"slh.ALL." + Be32(1) + "DATA" + Be32(3) + Be32(4) + "abcd", "a chunk whose sizes differ"},
         {"slh.ALL." + Be32(1) + "BMP " + Be32(6) + Be32(6) + Be16(8) + Be16(30000) + Be16(30000), "a bitmap claiming 30000 x 30000"},
         {"slh.ALL." + Be32(1) + "BMP " + Be32(6) + Be32(6) + Be16(8) + Be16(0) + Be16(0), "a bitmap of no pixels"},
         {"slh.ALL." + Be32(1) + "SAMP" + Be32(8) + Be32(8) + Be16(8) + Be16(11025) + Be32(0x7fffffff), "a sample claiming two thousand million frames"},
         {"slh.ALL." + Be32(1) + "FILE" + Be32(4) + Be32(4) + Be32(1000), "a nested datafile claiming a thousand objects"},
-        {"slh.ALL." + Be32(1) + "FONT" + Be32(4) + Be32(4) + "abcd", "a font, which the library would build from its bytes"},
+        {"slh.ALL." + Be32(1) + Be32(-1) + Be32(4) + Be32(4) + "abcd", "an object of the type that ends the library's list"},
         {"slh.ALL." + Be32(1) + "FILE" + Be32(4) + Be32(4) + Be32(0) + "junk", "bytes after the last object"},
         {"ALL." + Be32(1) + "DATA" + Be32(1) + Be32(1) + "a", "no packfile magic"},
         {"slh.ALX." + Be32(1) + "DATA" + Be32(1) + Be32(1) + "a", "no datafile magic"},
@@ -238,9 +274,16 @@ TEST_F(FileCheck, SizesPastTheEndRefused)
         WriteFile(path, c.bytes);
         EXPECT_FALSE(Sys_Datafile_ok(path.c_str(), "")) << c.why;
     }
-    // The same shapes with honest sizes pass.
-    WriteFile(path, "slh.ALL." + Be32(2) + "DATA" + Be32(3) + Be32(3) + "abc" + "FILE" + Be32(4) + Be32(4) + Be32(0));
-    EXPECT_TRUE(Sys_Datafile_ok(path.c_str(), "--"));
+    // The same shapes with honest sizes pass, and so does a font: its bytes
+    // are kept as they are. One flag byte of literals: "abc" compressed.
+    WriteFile(path, "slh.ALL." + Be32(4) + "DATA" + Be32(3) + Be32(3) + "abc" + "FILE" + Be32(4) + Be32(4) + Be32(0) +
+                        "FONT" + Be32(4) + Be32(4) + "abcd" + "DATA" + Be32(4) + Be32(-3) + "\xff" "abc");
+    EXPECT_TRUE(Sys_Datafile_ok(path.c_str(), "----"));
+    DATAFILE *df = Sys_Datafile_load(path.c_str(), "----");
+    ASSERT_NE(df, nullptr);
+    EXPECT_EQ(memcmp(df[2].dat, "abcd", 4), 0);
+    EXPECT_EQ(memcmp(df[3].dat, "abc", 3), 0);
+    unload_datafile(df);
 }
 
 // Datafiles nested inside each other are read by recursion in the library.
@@ -295,8 +338,7 @@ TEST_F(FileCheck, SampleHeaders)
 }
 
 // Files written by the library's own datafile tool: plain, with every
-// grabber property, and wholly compressed are read; objects compressed one
-// by one are refused.
+// grabber property, wholly compressed and compressed object by object.
 class GrabberFiles : public FileCheck {
 protected:
     void SetUp() override
@@ -327,64 +369,144 @@ protected:
 TEST_F(GrabberFiles, PlainPropertiesAndCompressed)
 {
     int n = 0;
-    for (const char *options : {"-s1", "-s0", "-s2", "-s1 -c2"}) {
+    for (const char *options : {"-s1", "-s0", "-s2", "-s1 -c2", "-s1 -c1", "-s0 -c1"}) {
         SCOPED_TRACE(options);
         std::string path = grab("f" + std::to_string(n++) + ".dat", options);
         ASSERT_TRUE(Sys_Datafile_ok(path.c_str(), "BPS"));
         EXPECT_FALSE(Sys_Datafile_ok(path.c_str(), "BPSS"));
         EXPECT_FALSE(Sys_Datafile_ok(path.c_str(), "PBS"));
-        DATAFILE *df = load_datafile(path.c_str());
+        DATAFILE *df = Sys_Datafile_load(path.c_str(), "BPS");
         ASSERT_NE(df, nullptr);
         EXPECT_EQ(Bmp(df, 0)->w, 37);
         EXPECT_EQ(getpixel(Bmp(df, 0), 36, 20), 36 + 40 + 1);
         EXPECT_EQ(Smp(df, 2)->len, 300u);
         unload_datafile(df);
     }
-    std::string one_by_one = grab("c1.dat", "-s1 -c1");
-    EXPECT_FALSE(Sys_Datafile_ok(one_by_one.c_str(), "BPS"));
 }
 
-// A compressed datafile is uncompressed through the library's packfile
-// reader before it is walked; cut short, turned over or filled with noise,
-// the reader must hold (the tests also run under the address sanitizer)
-// and what passes must load.
+// A compressed datafile, or a compressed object, is unpacked through the
+// library's own decoder before it is walked; cut short, turned over or
+// filled with noise, the decoder must hold (the tests also run under the
+// address sanitizer) and what passes must load.
 TEST_F(GrabberFiles, DamagedCompressedFiles)
 {
-    const std::string good = ReadFile(grab("c2.dat", "-s1 -c2"));
-    ASSERT_EQ(good.substr(0, 4), "slh!");
-    const std::string path = dir / "bad.dat";
-    for (size_t cut = 0; cut < good.size(); cut++) {
-        WriteFile(path, good.substr(0, cut));
-        EXPECT_FALSE(Sys_Datafile_ok(path.c_str(), "BPS")) << "cut at " << cut;
-    }
-    int passed = 0;
-    for (size_t at = 4; at < good.size(); at++) {
-        for (int flip : {0xff, 0x10, 0x01}) {
-            std::string bad = good;
-            bad[at] = char(bad[at] ^ flip);
-            WriteFile(path, bad);
-            if (Sys_Datafile_ok(path.c_str(), "BPS")) {
-                passed++;
-                expect_datafile_loads(path, "BPS");
+    for (const char *options : {"-s1 -c2", "-s1 -c1"}) {
+        SCOPED_TRACE(options);
+        const std::string good = ReadFile(grab(std::string("c") + options[6] + ".dat", options));
+        ASSERT_EQ(good.substr(0, 4), options[6] == '2' ? "slh!" : "slh.");
+        const std::string path = dir / "bad.dat";
+        for (size_t cut = 0; cut < good.size(); cut++) {
+            WriteFile(path, good.substr(0, cut));
+            EXPECT_FALSE(Sys_Datafile_ok(path.c_str(), "BPS")) << "cut at " << cut;
+        }
+        int passed = 0;
+        for (size_t at = 4; at < good.size(); at++) {
+            for (int flip : {0xff, 0x10, 0x01}) {
+                std::string bad = good;
+                bad[at] = char(bad[at] ^ flip);
+                WriteFile(path, bad);
+                if (Sys_Datafile_ok(path.c_str(), "BPS")) {
+                    passed++;
+                    expect_datafile_loads(path, "BPS");
+                }
             }
         }
-    }
-    EXPECT_GT(passed, 0);
-    std::mt19937 rng(11);
-    for (int n = 0; n < 300; n++) {
-        std::string noise = "slh!";
-        size_t length = rng() % 3000;
-        for (size_t k = 0; k < length; k++)
-            noise += char(rng() % 4 ? rng() : 0);
-        WriteFile(path, noise);
-        EXPECT_FALSE(Sys_Datafile_ok(path.c_str(), "BPS"));
+        EXPECT_GT(passed, 0);
+        std::mt19937 rng(11);
+        for (int n = 0; n < 300; n++) {
+            std::string noise = good.substr(0, 4);
+            size_t length = rng() % 3000;
+            for (size_t k = 0; k < length; k++)
+                noise += char(rng() % 4 ? rng() : 0);
+            WriteFile(path, noise);
+            EXPECT_FALSE(Sys_Datafile_ok(path.c_str(), "BPS"));
+        }
     }
 }
 
-// RLE8 codes send the library's decoder anywhere; every stream the check
-// lets through must decode inside the picture to the same pixels as a
-// decoder that follows the codes to the letter.
-TEST_F(FileCheck, Rle8StreamsMatchTheLibrary)
+// pictures.dat as the library's tool writes it, with each kind of object it
+// makes at position 5, which the game does not read; stored as they are,
+// compressed object by object and compressed whole. The game starts with
+// each; cut short or with any byte turned over it starts or names
+// pictures.dat, and nothing crashes.
+TEST_F(GrabberFiles, AnyKindAtAPositionNotReadAnyCompression)
+{
+    WriteDataSet(dir.path);
+    WriteFile(dir / "small.bmp", BmpFile(3, 2));
+    // A picture of two glyph cells on a border colour, for a font.
+    ASSERT_EQ(system(("cd " + dir.path + " && convert -size 19x10 xc:yellow -fill black -draw 'rectangle 1,1 8,8'"
+                      " -draw 'rectangle 10,1 17,8' -type palette BMP3:glyphs.bmp").c_str()), 0);
+    WriteFile(dir / "tune.mid", std::string("MThd\0\0\0\6\0\0\0\1\0\x60MTrk\0\0\0\4\0\xff\x2f\0", 26));
+    WriteFile(dir / "notes.txt", "any bytes at all\n");
+    struct Kind {
+        const char *type, *file, *bpp;
+    } const kinds[] = {
+        {"RLE", "small.bmp", "8"}, {"RLE", "small.bmp", "16"}, {"FONT", "glyphs.bmp", "8"},
+        {"CMP", "small.bmp", "8"}, {"XCMP", "small.bmp", "8"},  {"MIDI", "tune.mid", "8"},
+        {"DATA", "notes.txt", "8"}, {"SAMP", "snd.wav", "8"},   {"BMP", "small.bmp", "32"},
+    };
+    const std::string picture_path = dir / "pictures.dat";
+    int files = 0;
+    for (const Kind &k : kinds) {
+        for (const char *compression : {"-c0", "-c1", "-c2"}) {
+            SCOPED_TRACE(std::string(k.type) + " -bpp " + k.bpp + " " + compression);
+            // Each object takes its name from its file: ten copies, ten names.
+            std::string made = "made" + std::to_string(files++) + ".dat", command = "cd " + dir.path;
+            for (int i = 0; i < PIC_COUNT; i++) {
+                bool unread = i == PIC_UNUSED;
+                std::string from = i == PIC_PALETTE ? "pal.bmp" : unread ? k.file : "small.bmp";
+                std::string copy = "o" + std::to_string(i) + "_" + from;
+                command += " && cp " + from + " " + copy + " && dat -a -n0 -s1 " + compression + " -bpp " +
+                           (unread ? k.bpp : "8") + " -t " + (i == PIC_PALETTE ? "PAL" : unread ? k.type : "BMP") +
+                           " " + made + " " + copy + " >/dev/null 2>&1";
+            }
+            ASSERT_EQ(system(command.c_str()), 0) << command;
+            const std::string good = ReadFile(dir / made);
+            ASSERT_EQ(good.substr(0, 4), compression[2] == '2' ? "slh!" : "slh.");
+            // A small negative unpacked size marks an object compressed on its own.
+            ASSERT_EQ(good.find("\xff\xff\xff") != std::string::npos, compression[2] == '1');
+
+            WriteFile(picture_path, good);
+            Outcome o = RunChild(dir.path, Load_everything);
+            ASSERT_FALSE(o.crashed);
+            EXPECT_EQ(o.status, 0) << o.out;
+            expect_datafile_loads(picture_path, layout_of("pictures.dat"));
+
+            // Every cut and every byte turned over, checked and loaded here;
+            // one case in twenty also through start-up.
+            int n = 0;
+            auto try_start = [&](const std::string &bytes) {
+                WriteFile(picture_path, bytes);
+                if (Sys_Datafile_ok(picture_path.c_str(), layout_of("pictures.dat")))
+                    expect_datafile_loads(picture_path, layout_of("pictures.dat"));
+                if (n++ % 20)
+                    return;
+                Outcome damaged = RunChild(dir.path, Load_everything);
+                ASSERT_FALSE(damaged.crashed);
+                if (damaged.status != 0) {
+                    EXPECT_EQ(damaged.out, "Error reading pictures.dat\n");
+                }
+            };
+            for (size_t cut = 0; cut < good.size(); cut++) {
+                WriteFile(picture_path, good.substr(0, cut));
+                ASSERT_EQ(Sys_Datafile_load(picture_path.c_str(), layout_of("pictures.dat")), nullptr) << "cut at " << cut;
+                try_start(good.substr(0, cut));
+            }
+            for (size_t at = 0; at < good.size(); at++)
+                for (int flip : {0xff, 0x80, 0x01}) {
+                    std::string bad = good;
+                    bad[at] = char(bad[at] ^ flip);
+                    try_start(bad);
+                }
+        }
+    }
+    WriteFile(picture_path, Datafile(Catalogue("pictures.dat")));
+}
+
+// RLE8 codes could send a decoder anywhere; every stream the game's reader
+// takes must decode inside the picture to the same pixels as a decoder
+// that follows the codes to the letter.
+TEST_F(FileCheck, Rle8StreamsDecodeToTheLetter)
 {
     std::mt19937 rng(5);
     const std::string path = dir / "OwnShip.bmp";
@@ -413,7 +535,8 @@ TEST_F(FileCheck, Rle8StreamsMatchTheLibrary)
         for (int k = int(rng() % 5); k > 0; k--) // what follows the end is never read
             s += char(rng());
         WriteFile(path, Rle8File(w, h, s));
-        if (!Sys_Own_bmp_ok(path.c_str())) {
+        BITMAP *bmp = load_own(path);
+        if (!bmp) {
             refused++;
             continue;
         }
@@ -442,8 +565,6 @@ TEST_F(FileCheck, Rle8StreamsMatchTheLibrary)
                 i += b + (b & 1);
             }
         }
-        BITMAP *bmp = load_bitmap(path.c_str(), nullptr);
-        ASSERT_NE(bmp, nullptr) << "case " << n;
         ASSERT_EQ(bmp->w, w);
         ASSERT_EQ(bmp->h, h);
         for (int p = 0; p < w * h; p++)

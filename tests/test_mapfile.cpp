@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "arena/mapfile.h"
 #include "arena/tiles.h"
@@ -169,6 +170,43 @@ FILE *CountingStream(Counted &c)
     FILE *f = fopencookie(&c, "r", io);
     setvbuf(f, nullptr, _IONBF, 0);
     return f;
+}
+
+// A text editor's UTF-8 byte-order mark at the very start is skipped: each
+// arena plays as the same arena without it. Cut short, or anywhere else,
+// its bytes are cells like any others.
+TEST_F(MapFile, ByteOrderMarkAtTheStartIsSkipped)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    for (const char *name : {"Cave.map", "Empty.map", "Nice.map", "Metal.map"}) {
+        SCOPED_TRACE(name);
+        FILE *f = fopen((std::string(VENNAROIKKA_DATA_DIR) + "/" + name).c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        std::string text;
+        for (int ch; (ch = getc(f)) != EOF;)
+            text += char(ch);
+        fclose(f);
+        load(text);
+        int want[MAP_ROWS][MAP_COLS];
+        memcpy(want, kehveli, sizeof want);
+        load(bom + text);
+        EXPECT_EQ(memcmp(want, kehveli, sizeof want), 0);
+    }
+    std::string lf;
+    for (int row = 0; row < MAP_ROWS; row++)
+        lf += pattern_line(row) + "\n";
+    load(lf);
+    int want[MAP_ROWS][MAP_COLS];
+    memcpy(want, kehveli, sizeof want);
+    for (const std::string &start : std::vector<std::string>{"\xEF", "\xEF\xBB", "\xEF\xBB\xBE", "\xEF\xBB\n", "\n" + bom, "\xBB\xBF", bom + bom}) {
+        load(start + lf);
+        std::string cells = start.substr(start.rfind(bom, 0) == 0 ? 3 : 0);
+        cells.erase(std::remove(cells.begin(), cells.end(), '\n'), cells.end());
+        for (size_t i = 0; i < cells.size(); i++)
+            EXPECT_EQ(kehveli[0][i], static_cast<signed char>(cells[i]) - '0') << "cell " << i;
+        EXPECT_EQ(kehveli[0][cells.size()], want[0][0]);
+        EXPECT_EQ(kehveli[59][79], want[59][79 - cells.size()]);
+    }
 }
 
 // The reader stops at its 4,800th cell or at the end of text and takes

@@ -137,6 +137,41 @@ TEST(MapTool, TheGamesArenasAreGood)
     }
 }
 
+// The game reads its arenas the same with CR line ends, with none at all,
+// or after a text editor's byte-order mark: nothing lacks, nothing is wrong.
+TEST(MapTool, TheGamesArenasWithOtherLineEndsAreGood)
+{
+    for (const char *name : {"Cave.map", "Empty.map", "Nice.map", "Metal.map"}) {
+        std::ifstream in(DataFile(name), std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string bare, cr;
+        for (char ch : text) {
+            if (ch != '\n' && ch != '\r')
+                bare += ch;
+            if (ch == '\n')
+                cr += '\r';
+            else if (ch != '\r')
+                cr += ch;
+        }
+        ASSERT_EQ(bare.size(), 4800u);
+        struct Case {
+            const char *how;
+            std::string text;
+        } const cases[] = {{"CR line ends", cr}, {"no line ends", bare}};
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(name) + ", " + c.how);
+            Outcome o = Tool(Quoted(WriteFile(name, c.text)));
+            EXPECT_EQ(o.status, 0);
+            EXPECT_EQ(o.out, "");
+        }
+        SCOPED_TRACE(std::string(name) + ", a byte-order mark");
+        std::string path = WriteFile(name, "\xEF\xBB\xBF" + text);
+        Outcome o = Tool(Quoted(path));
+        EXPECT_EQ(o.status, 0);
+        EXPECT_EQ(o.out, path + ":1:1: note: the file starts with a UTF-8 byte-order mark, which the game skips\n");
+    }
+}
+
 TEST(MapTool, MapsThatPlayAsTheyLookAreGood)
 {
     const std::string empty = Arena().text();
@@ -210,6 +245,18 @@ TEST(MapTool, EachFaultIsReportedAtItsLineAndColumn)
         {"\"#\"", Arena().put(20, 10, '#').text(), {"21:11: \"#\" is read as floor"}},
         {"a tab", Arena().put(20, 10, '\t').text(), {"21:11: a tab is read as floor"}},
         {"a byte above 127", Arena().put(20, 10, '\xe4').text(), {"21:11: byte 0xE4 is read as floor"}},
+        {"\"ä\" in UTF-8, for a wall", empty.substr(0, 20 * 81 + 10) + "\xc3\xa4" + empty.substr(20 * 81 + 11),
+         {"21:11: \"\xc3\xa4\" is one letter of 2 bytes, and the game reads each byte as a tile of floor",
+          "21:81: line has 81 characters, not 80: every tile after it lands 1 place later"}},
+        {"\"€\" and \"ö\" on one line", empty.substr(0, 20 * 81 + 10) + "\xe2\x82\xac \xc3\xb6" + empty.substr(20 * 81 + 13),
+         {"21:11: \"\xe2\x82\xac\" is one letter of 3 bytes, and the game reads each byte as a tile of floor; "
+          "1 more such character on this line", "21:81: line has 83 characters"}},
+        {"after a byte-order mark, columns as an editor shows them", "\xEF\xBB\xBF" + Arena().put(0, 10, 'C').text(),
+         {"1:1: note: the file starts with a UTF-8 byte-order mark", "1:11: \"C\" is read as floor"}},
+        {"no line ends, 4799 cells", std::string(4799, ' '), {"1:4800: the map ends after 4799 of its 4800 tiles"}},
+        {"no line ends, 4801 cells", std::string(4800, ' ') + "1", {"1:4801: the game reads no more than 4800 tiles"}},
+        {"CR line ends, a line of 79", Arena().text("\r").erase(5 * 81, 1), {"6:80: line has 79 characters"}},
+        {"CR line ends, 59 lines", Arena().text("\r").substr(0, 59 * 81), {"60:1: the map has 59 lines, not 60"}},
         {"three on one line", Arena().put(20, 10, 'x').put(20, 30, 'x').put(20, 31, 'Q').text(),
          {"21:11: \"x\" is read as floor, not as a wall (walls are 1-9, a-i and : ; < = > ? @ A B); "
           "2 more such characters on this line"}},

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -161,18 +163,28 @@ TEST_F(Startup, UnreadPositionsAndExtraObjectsPass)
     EXPECT_EQ(o.out, "");
 }
 
-// The player's own ship: any 8-bit BMP up to 64 x 64 plays as it is.
+// The player's own ship: a BMP up to 64 x 64 of any depth the paint
+// programs write plays; painted in the game palette, exactly as it is.
+// A picture refused says which rule it broke.
 TEST_F(Startup, OwnShipSizesAndDepths)
 {
     struct Case {
         std::string bytes;
-        const char *want; // size, depth and top-left pixel as loaded; null: refused
+        const char *want; // size, depth and top-left pixel as loaded, or the rule broken
         const char *why;
     };
     std::string huge = BmpFile(8, 8);
     huge.replace(18, 8, std::string("\xa0\x86\x01\x00\xa0\x86\x01\x00", 8)); // claims 100000 x 100000
     std::string top_down = BmpFile(8, 8);
     top_down.replace(22, 4, std::string("\xf8\xff\xff\xff", 4)); // height -8
+    std::string sixteen = BmpFile(8, 8);
+    sixteen[28] = 16;
+    std::string jpeg = BmpFile(8, 8);
+    jpeg[30] = 4;
+    std::string rle_at_24 = BmpFile(8, 8, 24);
+    rle_at_24[30] = 1;
+    std::string header_64 = BmpFile(8, 8);
+    header_64[14] = 64;
     // Bottom row a run of three 5s, top row 7, 8, 9 as they are.
     std::string rle = Rle8File(3, 2, std::string("\x03\x05\x00\x00\x00\x03\x07\x08\x09\x00\x00\x01", 12));
     const Case cases[] = {
@@ -181,12 +193,19 @@ TEST_F(Startup, OwnShipSizesAndDepths)
         {BmpFile(17, 5), "17x5 8 1\n", "17 x 5, rows padded"},
         {BmpFile(30, 30, 8, 12), "30x30 8 1\n", "OS/2 header"},
         {rle, "3x2 8 7\n", "RLE8"},
-        {BmpFile(24, 24, 24), nullptr, "24-bit"},
-        {BmpFile(24, 24, 4), nullptr, "4-bit"},
-        {BmpFile(65, 65), nullptr, "65 x 65"},
-        {BmpFile(64, 65), nullptr, "64 x 65"},
-        {huge, nullptr, "header claiming 100000 x 100000"},
-        {top_down, nullptr, "stored top-down"},
+        {BmpFile(24, 24, 4), "24x24 8 1\n", "4-bit"},
+        {top_down, "8x8 8 15\n", "stored top-down"},
+        // red 200 on a palette of greys: the nearest grey, 67 (65 the first number of it)
+        {BmpFile(24, 24, 24), "24x24 8 65\n", "24-bit"},
+        {BmpFile(65, 65), "is 65 x 65 pixels: a ship picture is from 1 x 1 up to 64 x 64", "65 x 65"},
+        {BmpFile(64, 65), "is 64 x 65 pixels", "64 x 65"},
+        {huge, "is 100000 x 100000 pixels", "header claiming 100000 x 100000"},
+        {sixteen, "has 16 bits per pixel: the game reads 1, 4, 8, 24 and 32", "16-bit"},
+        {jpeg, "is compressed as JPEG at 8 bits: the game reads pictures stored as they are, RLE8 at 8 bits and RLE4 at 4 bits", "JPEG"},
+        {rle_at_24, "is compressed as RLE8 at 24 bits", "RLE8 on a 24-bit picture"},
+        {header_64, "has a BMP header of 64 bytes: the game reads those of 12, 40, 52, 56, 108 and 124 bytes", "OS/2 2.x header"},
+        {BmpFile(8, 8).substr(0, 500), "is cut short or damaged", "cut short"},
+        {"GIF89a", "is not a BMP picture", "a GIF"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.why);
@@ -198,8 +217,14 @@ TEST_F(Startup, OwnShipSizesAndDepths)
             return r;
         });
         ASSERT_FALSE(o.crashed);
-        EXPECT_EQ(o.status, c.want ? 0 : 1);
-        EXPECT_EQ(o.out, c.want ? c.want : kMessages[0]);
+        bool plays = isdigit(c.want[0]);
+        EXPECT_EQ(o.status, plays ? 0 : 1);
+        if (plays) {
+            EXPECT_EQ(o.out, c.want);
+        } else {
+            EXPECT_EQ(o.out.rfind(kMessages[0] + "OwnShip.bmp " + c.want, 0), 0u) << o.out;
+            EXPECT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 3) << o.out;
+        }
     }
     // Drawn as it is: the pixels of the file, at the file's size.
     WriteFile(dir / "OwnShip.bmp", BmpFile(40, 9));

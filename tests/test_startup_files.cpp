@@ -125,8 +125,10 @@ std::string BmpFile(int w, int h, int bits, int header)
     }
     std::string palette;
     int colours = bits <= 8 ? 1 << bits : 0;
-    for (int i = 0; i < colours; i++)
-        palette += header == 12 ? std::string{char(i), char(i), char(255 - i)} : std::string{char(i), char(i), char(255 - i), 0};
+    for (int i = 0; i < colours; i++) {
+        char v = char(i * 63 / 255 * 4); // the greys of PaletteChunk
+        palette += header == 12 ? std::string{v, v, v} : std::string{v, v, v, 0};
+    }
     std::string info = header == 12
         ? le32(12) + le16(w) + le16(h) + le16(1) + le16(bits)
         : le32(40) + le32(w) + le32(h) + le16(1) + le16(bits) + le32(0) + le32(long(pixels.size())) + le32(2835) + le32(2835) + le32(colours) + le32(0);
@@ -137,8 +139,10 @@ std::string BmpFile(int w, int h, int bits, int header)
 std::string Rle8File(int w, int h, const std::string &stream)
 {
     std::string palette;
-    for (int i = 0; i < 256; i++)
-        palette += {char(i), char(i), char(i), 0};
+    for (int i = 0; i < 256; i++) {
+        char v = char(i * 63 / 255 * 4);
+        palette += {v, v, v, 0};
+    }
     std::string info = le32(40) + le32(w) + le32(h) + le16(1) + le16(8) + le32(1) + le32(long(stream.size())) +
                        le32(2835) + le32(2835) + le32(256) + le32(0);
     long offset = 14 + 40 + 1024;

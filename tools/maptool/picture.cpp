@@ -20,9 +20,7 @@ PALETTE pal;
 bool load_palette(const std::string &data_dir)
 {
     std::string name = data_dir + "/pictures.dat";
-    if (!Sys_Datafile_ok(name.c_str(), "---P"))
-        return false;
-    DATAFILE *df = load_datafile(name.c_str());
+    DATAFILE *df = Sys_Datafile_load(name.c_str(), "---P");
     if (!df)
         return false;
     memcpy(pal, df[PIC_PALETTE].dat, sizeof pal);

@@ -12,15 +12,18 @@ namespace {
 struct Fault {
     int line, column;
     std::string text;
+    bool counts; // a fault; a note only tells
 };
 
 std::vector<Fault> faults;
 
 } // namespace
 
-void Reason(int line, int column, const std::string &text) { faults.push_back({line, column, text}); }
+void Reason(int line, int column, const std::string &text) { faults.push_back({line, column, text, true}); }
 
-int Reason_count() { return static_cast<int>(faults.size()); }
+void Note(int line, int column, const std::string &text) { faults.push_back({line, column, "note: " + text, false}); }
+
+int Reason_count() { return static_cast<int>(std::count_if(faults.begin(), faults.end(), [](const Fault &f) { return f.counts; })); }
 
 void Print_reasons()
 {
