@@ -5,6 +5,7 @@
 #include "arena/mapfile.h"
 #include "arena/tiles.h"
 #include "match/hits.h"
+#include "match/starts.h"
 #include "match/state.h"
 #include "shell/dialogs.h"
 #include "shell/resources.h"
@@ -17,7 +18,6 @@ namespace {
 
 struct ShipRow {
     int picture;  // ship.dat object, or -1 for the player-made ship
-    int size;
     int tuho;     // missile damage, or -1 to leave it
     int capacity; // or -1 to leave it
     int missile;  // Missiles.dat object, or -1 to leave the default
@@ -25,25 +25,24 @@ struct ShipRow {
 };
 
 const ShipRow ship_rows[] = {
-    {SHIP_RED_UFO, 24, 5, -1, -1, 0},        // Red_Ufo
-    {SHIP_GREEN_UFO, 24, 5, -1, -1, 0},      // Green_Ufo
-    {SHIP_TANK, 28, 5, -1, MIS_TANK, 0},     // Tank
-    {SHIP_CAR, 30, 5, -1, -1, 0},            // Car
-    {SHIP_YELLOW, 24, 5, -1, -1, 0},         // Yellow
-    {SHIP_BIKESHIP, 24, 5, -1, -1, 0},       // BikeShip
-    {SHIP_POLICE, 30, 4, 6, MIS_POLICE, 0},  // Police
-    {SHIP_BLUE_UFO, 26, 5, -1, -1, 0},       // Blue_Ufo
-    {SHIP_BLACK, 26, -1, -1, -1, 1},         // Black: cloaks, fires no missiles
-    {SHIP_KILLER, 26, 4, 7, MIS_KILLER, 0},  // Killer
-    {-1, 24, 5, -1, -1, 0},                  // Yqu, OwnMade and anything else
+    {SHIP_RED_UFO, 5, -1, -1, 0},        // Red_Ufo
+    {SHIP_GREEN_UFO, 5, -1, -1, 0},      // Green_Ufo
+    {SHIP_TANK, 5, -1, MIS_TANK, 0},     // Tank
+    {SHIP_CAR, 5, -1, -1, 0},            // Car
+    {SHIP_YELLOW, 5, -1, -1, 0},         // Yellow
+    {SHIP_BIKESHIP, 5, -1, -1, 0},       // BikeShip
+    {SHIP_POLICE, 4, 6, MIS_POLICE, 0},  // Police
+    {SHIP_BLUE_UFO, 5, -1, -1, 0},       // Blue_Ufo
+    {SHIP_BLACK, -1, -1, -1, 1},         // Black: cloaks, fires no missiles
+    {SHIP_KILLER, 4, 7, MIS_KILLER, 0},  // Killer
+    {-1, 5, -1, -1, 0},                  // Yqu, OwnMade and anything else
 };
 
 void apply_ship(int index, alus &ufo, missile &group, int &capacity)
 {
     const ShipRow &row = ship_rows[(index >= 0 && index <= 9) ? index : 10];
     ufo.kuva = row.picture >= 0 ? Bmp(ship, row.picture) : Own;
-    ufo.leveys = row.size;
-    ufo.korkeus = row.size;
+    ufo.leveys = ufo.korkeus = row.picture >= 0 ? SHIP_SIZES[row.picture] : OWN_SHIP_SIZE;
     if (row.tuho >= 0)
         group.tuho = row.tuho;
     if (row.capacity >= 0)
@@ -152,16 +151,16 @@ void NewGame_setup()
     default_missiles();
     Mika_Rata();
     ships_and_arena();
-    place(ufo1, 770 - ufo1.leveys, 30, 8);
-    place(ufo2, 30, 570 - ufo2.korkeus, 0);
+    place(ufo1, RED_START_RIGHT - ufo1.leveys, RED_START_Y, 8);
+    place(ufo2, GREEN_START_X, GREEN_START_BOTTOM - ufo2.korkeus, 0);
 }
 
 void BotGame_setup()
 {
     Boot = 1;
     reset_rounds();
-    place(ufo1, 740, 70, 8);
-    place(ufo2, 50, 500, 0);
+    place(ufo1, BOT_RED_X, BOT_RED_Y, 8);
+    place(ufo2, BOT_GREEN_X, BOT_GREEN_Y, 0);
     reset_sound_and_speeds();
     Clear_slots();
     BotGame_dialog();

@@ -41,14 +41,12 @@ static BITMAP *load_own(const char *name)
 
 int Load_everything()
 {
-    // The layouts name the kind of each object the game reads, by position:
-    // B bitmap, P palette, S sample, - not read (see filecheck.h).
-    sound01 = Sys_Datafile_load("sound01.dat", "SS--S");
-    sound02 = Sys_Datafile_load("sound02.dat", "SSSSSSSSSSSS");
-    data = Sys_Datafile_load("pictures.dat", "BBBPB-BBBB");
-    ship = Sys_Datafile_load("ship.dat", "BBBBBBBBBB-BBBBBBB");
-    textures = Sys_Datafile_load("Textures.dat", "BBBBBBBBBBBBBBBBBBB");
-    missiles = Sys_Datafile_load("Missiles.dat", "-BBBB");
+    sound01 = Sys_Datafile_load("sound01.dat", SOUND01_LAYOUT);
+    sound02 = Sys_Datafile_load("sound02.dat", SOUND02_LAYOUT);
+    data = Sys_Datafile_load("pictures.dat", PICTURES_LAYOUT);
+    ship = Sys_Datafile_load("ship.dat", SHIP_LAYOUT);
+    textures = Sys_Datafile_load("Textures.dat", TEXTURES_LAYOUT);
+    missiles = Sys_Datafile_load("Missiles.dat", MISSILES_LAYOUT);
     Own = load_own("OwnShip.bmp"); // its colours go into the palette of pictures.dat
     map00 = fopen("Cave.map", "r");
     map01 = fopen("Empty.map", "r");

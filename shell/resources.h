@@ -47,6 +47,12 @@ enum {
     SHIP_COUNT = 18
 };
 
+// Each ship's square size in pixels, by ship.dat object; the player's own
+// ship is as big as the smallest.
+constexpr int SHIP_SIZES[SHIP_UNUSED] = {24, 26, 28, 26, 30, 24, 26, 30, 24, 24};
+constexpr int OWN_SHIP_SIZE = 24;
+constexpr int SHIP_SIZE_MAX = 30;
+
 // Missiles.dat
 enum { MIS_UNUSED = 0, MIS_STANDARD = 1, MIS_POLICE = 2, MIS_KILLER = 3, MIS_TANK = 4, MIS_COUNT = 5 };
 
@@ -58,6 +64,15 @@ enum { SND_SHOT_END = 0, SND_MISSILE = 1, SND_UNUSED2 = 2, SND_UNUSED3 = 3, SND_
 
 // sound02.dat: voice v uses 3v (hit by missile), 3v + 1 (hit by phaser), 3v + 2 (round won).
 enum { VOICE_COUNT = 4, VOICE_SAMPLES = 12 };
+
+// What the game reads of each datafile, by position: B bitmap, P palette,
+// S sample, - not read (any object will do; see sys/filecheck.h).
+constexpr const char PICTURES_LAYOUT[] = "BBBPB-BBBB";
+constexpr const char SHIP_LAYOUT[] = "BBBBBBBBBB-BBBBBBB";
+constexpr const char MISSILES_LAYOUT[] = "-BBBB";
+constexpr const char TEXTURES_LAYOUT[] = "BBBBBBBBBBBBBBBBBBB";
+constexpr const char SOUND01_LAYOUT[] = "SS--S";
+constexpr const char SOUND02_LAYOUT[] = "SSSSSSSSSSSS";
 
 inline BITMAP *Bmp(DATAFILE *df, int i) { return static_cast<BITMAP *>(df[i].dat); }
 inline SAMPLE *Smp(DATAFILE *df, int i) { return static_cast<SAMPLE *>(df[i].dat); }

@@ -22,15 +22,15 @@ using namespace startup_files;
 
 namespace {
 
-// What the game reads from each checked file, as the loader names it.
+// What the game reads from each checked file.
 const char *layout_of(const std::string &file)
 {
-    if (file == "pictures.dat") return "BBBPB-BBBB";
-    if (file == "ship.dat") return "BBBBBBBBBB-BBBBBBB";
-    if (file == "Missiles.dat") return "-BBBB";
-    if (file == "Textures.dat") return "BBBBBBBBBBBBBBBBBBB";
-    if (file == "sound01.dat") return "SS--S";
-    if (file == "sound02.dat") return "SSSSSSSSSSSS";
+    if (file == "pictures.dat") return PICTURES_LAYOUT;
+    if (file == "ship.dat") return SHIP_LAYOUT;
+    if (file == "Missiles.dat") return MISSILES_LAYOUT;
+    if (file == "Textures.dat") return TEXTURES_LAYOUT;
+    if (file == "sound01.dat") return SOUND01_LAYOUT;
+    if (file == "sound02.dat") return SOUND02_LAYOUT;
     return nullptr;
 }
 

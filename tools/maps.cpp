@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "match/starts.h"
+#include "shell/resources.h"
 #include "tools/art.h"
 #include "tools/output.h"
 #include "tools/overlay_text.h"
@@ -44,10 +46,11 @@ void ClearPixels(Grid &g, int x0, int y0, int x1, int y1, int pad)
 // The start corners of both match kinds, for every ship size.
 void ClearStarts(Grid &g, int pad)
 {
-    ClearPixels(g, 740, 30, 770, 60, pad);  // Red, two players
-    ClearPixels(g, 30, 540, 60, 570, pad);  // Green, two players
-    ClearPixels(g, 740, 70, 766, 96, pad);  // Red, bot match
-    ClearPixels(g, 50, 500, 76, 526, pad);  // the bot
+    constexpr int W = SHIP_SIZE_MAX, BOT = SHIP_SIZES[SHIP_BLUE_UFO];
+    ClearPixels(g, RED_START_RIGHT - W, RED_START_Y, RED_START_RIGHT, RED_START_Y + W, pad);
+    ClearPixels(g, GREEN_START_X, GREEN_START_BOTTOM - W, GREEN_START_X + W, GREEN_START_BOTTOM, pad);
+    ClearPixels(g, BOT_RED_X, BOT_RED_Y, BOT_RED_X + W, BOT_RED_Y + W, pad);
+    ClearPixels(g, BOT_GREEN_X, BOT_GREEN_Y, BOT_GREEN_X + BOT, BOT_GREEN_Y + BOT, pad);
 }
 
 // A border frame with openings in the middle of each side, so ships and

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "shell/resources.h"
 #include "tools/art.h"
 #include "tools/output.h"
 #include "tools/palette.h"
@@ -116,8 +117,8 @@ std::string Icon()
 
 void MakePlayerKit()
 {
-    Canvas own(24, 24);
-    DrawShip(own, DESIGN_OWN, 0, 0, 24);
+    Canvas own(OWN_SHIP_SIZE, OWN_SHIP_SIZE);
+    DrawShip(own, DESIGN_OWN, 0, 0, OWN_SHIP_SIZE);
     SaveDataBitmap("OwnShip.bmp", ToSprite(own));
     SaveDataText("OwnShip.txt", HOWTO);
     SaveDataBitmap("Palette.bmp", Swatches());

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shell/resources.h"
 #include "tools/art.h"
 #include "tools/output.h"
 #include "tools/random.h"
@@ -324,17 +325,11 @@ BITMAP *Missile(int kind)
 
 void MakeShips()
 {
-    struct Entry {
-        ShipDesign d;
-        int size;
-        const char *name;
-    };
-    const Entry order[] = {{DESIGN_BIKESHIP, 24, "bikeship"}, {DESIGN_BLACK, 26, "black"}, {DESIGN_TANK, 28, "tank"},
-                           {DESIGN_BLUE_UFO, 26, "blue_ufo"}, {DESIGN_CAR, 30, "car"},     {DESIGN_GREEN_UFO, 24, "green_ufo"},
-                           {DESIGN_KILLER, 26, "killer"},     {DESIGN_POLICE, 30, "police"}, {DESIGN_RED_UFO, 24, "red_ufo"},
-                           {DESIGN_YELLOW, 24, "yellow"}};
-    for (const Entry &e : order)
-        AddBitmap("ship.dat", e.name, Ship(e.d, e.size));
+    // in the order of ship.dat, each at the size the game flies it
+    const char *const names[] = {"bikeship", "black", "tank", "blue_ufo", "car",
+                                 "green_ufo", "killer", "police", "red_ufo", "yellow"};
+    for (int i = 0; i < SHIP_UNUSED; i++)
+        AddBitmap("ship.dat", names[i], Ship(ShipDesign(DESIGN_BIKESHIP + i), SHIP_SIZES[i]));
     // position 10 is not read; a small grey disc keeps the numbering
     Canvas spare(10, 10);
     spare.Fill(Circle(5, 5, 4), Flat(Hex(0x606060)));

@@ -98,7 +98,7 @@ int main(int argc, char **argv)
     std::string tex = find_textures();
     // The library trusts whatever a datafile says of itself: the game's own
     // look over the file comes first.
-    if (!(textures = Sys_Datafile_load(tex.c_str(), "BBBBBBBBBBBBBBBBBBB"))) {
+    if (!(textures = Sys_Datafile_load(tex.c_str(), TEXTURES_LAYOUT))) {
         fprintf(stderr, "vennaroikka-map: cannot read the wall pictures %s (give them with --textures)\n",
                 tex.c_str());
         return 2;

@@ -20,7 +20,7 @@ PALETTE pal;
 bool load_palette(const std::string &data_dir)
 {
     std::string name = data_dir + "/pictures.dat";
-    DATAFILE *df = Sys_Datafile_load(name.c_str(), "---P");
+    DATAFILE *df = Sys_Datafile_load(name.c_str(), PICTURES_LAYOUT);
     if (!df)
         return false;
     memcpy(pal, df[PIC_PALETTE].dat, sizeof pal);

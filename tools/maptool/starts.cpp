@@ -5,20 +5,23 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <iterator>
 #include <map>
+#include <set>
 #include <string>
 
 #include "arena/tiles.h"
 #include "arena/walls.h"
 #include "match/movement.h"
+#include "match/starts.h"
 #include "match/state.h"
+#include "shell/resources.h"
 #include "tools/maptool/layout.h"
 #include "tools/maptool/reasons.h"
 
 namespace {
 
-constexpr int SIZES[] = {24, 26, 28, 30}; // the ship list's sizes
-constexpr int WIDEST = 30;
+constexpr int WIDEST = SHIP_SIZE_MAX;
 constexpr int AWAY = -100000; // a place no wall reaches
 
 const char *const RED_TWO = "Red's start in a two-player match";
@@ -166,7 +169,7 @@ bool red_reaches_green(int rx, int ry, int gx, int gy)
 
 void check_way()
 {
-    int rx = 770 - WIDEST, ry = 30, gx = 30, gy = 570 - WIDEST;
+    int rx = RED_START_RIGHT - WIDEST, ry = RED_START_Y, gx = GREEN_START_X, gy = GREEN_START_BOTTOM - WIDEST;
     if (red_reaches_green(rx, ry, gx, gy))
         return;
     int line, column, green_line, green_column;
@@ -174,7 +177,7 @@ void check_way()
     Cell_place(gy / TILE, gx / TILE, green_line, green_column);
     Reason(line, column,
            "Red's start does not reach Green's start (line " + std::to_string(green_line) + ", column " +
-               std::to_string(green_column) + ") for a 30-pixel ship, not even across the screen edges");
+               std::to_string(green_column) + ") for a " + std::to_string(WIDEST) + "-pixel ship, not even across the screen edges");
 }
 
 } // namespace
@@ -183,13 +186,16 @@ const std::vector<Start> &Starts()
 {
     static std::vector<Start> all;
     if (all.empty()) {
-        for (int s : SIZES)
-            all.push_back({RED_TWO, 770 - s, 30, s, 'R'});
-        for (int s : SIZES)
-            all.push_back({GREEN_TWO, 30, 570 - s, s, 'G'});
-        for (int s : SIZES)
-            all.push_back({RED_BOT, 740, 70, s, 'r'});
-        all.push_back({BOT, 50, 500, 26, 'b'});
+        // every size of the ship list, each once, smallest first
+        std::set<int> sizes(std::begin(SHIP_SIZES), std::end(SHIP_SIZES));
+        sizes.insert(OWN_SHIP_SIZE);
+        for (int s : sizes)
+            all.push_back({RED_TWO, RED_START_RIGHT - s, RED_START_Y, s, 'R'});
+        for (int s : sizes)
+            all.push_back({GREEN_TWO, GREEN_START_X, GREEN_START_BOTTOM - s, s, 'G'});
+        for (int s : sizes)
+            all.push_back({RED_BOT, BOT_RED_X, BOT_RED_Y, s, 'r'});
+        all.push_back({BOT, BOT_GREEN_X, BOT_GREEN_Y, SHIP_SIZES[SHIP_BLUE_UFO], 'b'});
     }
     return all;
 }
