@@ -1,8 +1,8 @@
 // contact_sheet.cpp -- shows every object of every datafile on one picture
 // (large pictures at half size, sprites enlarged, samples as waveforms with
 // their spectrograms beside them, 0 to 8 kHz from the bottom up) and
-// renders each arena as the game does: its wall tiles drawn as masked sprites
-// at (10c, 10r) on colour 0. Usage: vennaroikka_contact DATA_DIR OUT_DIR
+// renders each arena with the game's own reader and renderer.
+// Usage: vennaroikka_contact DATA_DIR OUT_DIR
 #include <allegro.h>
 
 #include <algorithm>
@@ -13,8 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "arena/mapfile.h"
+#include "arena/tiles.h"
+#include "match/state.h"
+#include "shell/resources.h"
+
 namespace {
-std::string dir;
+std::string dir, out; // the data folder, the folder written to
 PALETTE pal;
 int grey = 255, label = 255, dim = 8;
 std::string current_file;
@@ -147,27 +152,18 @@ void Object(BITMAP *sheet, Cursor &c, DATAFILE *df, int i)
     }
 }
 
+// The arena through the game's own map reader and renderer, into out.
 void Arena(DATAFILE *tex, const char *name)
 {
-    BITMAP *map = create_bitmap(800, 600);
-    clear_to_color(map, 0);
-    std::FILE *f = std::fopen((dir + "/" + name + ".map").c_str(), "r");
-    if (!f) {
+    textures = tex;
+    MAP = std::fopen((dir + "/" + name + ".map").c_str(), "r");
+    if (!MAP) {
         std::fprintf(stderr, "cannot read %s.map\n", name);
         std::exit(1);
     }
-    int cell = 0, ch;
-    while (cell < 4800 && (ch = std::getc(f)) != EOF && ch != 26) {
-        if (ch == '\n' || ch == '\r')
-            continue;
-        int code = ch == ' ' ? 0 : ch >= 'a' && ch <= 'i' ? ch - 'a' + 10 : static_cast<signed char>(ch) - 48;
-        if (code >= 1 && code <= 18)
-            draw_sprite(map, static_cast<BITMAP *>(tex[code - 1].dat), (cell % 80) * 10, (cell / 80) * 10);
-        cell++;
-    }
-    std::fclose(f);
-    save_bitmap((std::string(getenv("OUT")) + "/arena_" + name + ".bmp").c_str(), map, pal);
-    destroy_bitmap(map);
+    LoadMap();
+    MapProgram();
+    save_bitmap((out + "/arena_" + name + ".bmp").c_str(), The_map, pal);
 }
 } // namespace
 
@@ -180,10 +176,12 @@ int main(int argc, char **argv)
     install_allegro(SYSTEM_NONE, &errno, atexit);
     set_color_depth(8);
     dir = argv[1];
-    setenv("OUT", argv[2], 1);
+    out = argv[2];
+    The_map = create_bitmap(800, 600);
+    MapStruct();
     DATAFILE *pics = Load("pictures.dat");
     for (int i = 0; i < 256; i++)
-        pal[i] = static_cast<RGB *>(pics[3].dat)[i];
+        pal[i] = static_cast<RGB *>(pics[PIC_PALETTE].dat)[i];
     const char *files[] = {"pictures.dat", "ship.dat", "Missiles.dat", "Textures.dat", "sound01.dat", "sound02.dat"};
     BITMAP *sheet = create_bitmap(1280, 1700);
     clear_to_color(sheet, 1);
@@ -207,7 +205,7 @@ int main(int argc, char **argv)
         c.Advance(72);
     }
     BITMAP *cut = create_sub_bitmap(sheet, 0, 0, sheet->w, std::min(sheet->h, c.y + c.row_h + 24));
-    save_bitmap((std::string(argv[2]) + "/contact_sheet.bmp").c_str(), cut, pal);
+    save_bitmap((out + "/contact_sheet.bmp").c_str(), cut, pal);
     (void)grey;
     return 0;
 }
