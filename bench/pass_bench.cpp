@@ -27,6 +27,7 @@
 #include "sys/pace.h"
 #include "sys/pads.h"
 #include "shell/resources.h"
+#include "tests/virtual_pad.h"
 
 namespace {
 
@@ -180,14 +181,7 @@ bool attach_pads()
     if (!Sys_Pads_start())
         return false;
     for (SDL_Joystick *&js : pads) {
-        SDL_VirtualJoystickDesc d;
-        memset(&d, 0, sizeof d);
-        d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        d.naxes = SDL_CONTROLLER_AXIS_MAX;
-        d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        const int device = SDL_JoystickAttachVirtualEx(&d);
-        js = device < 0 ? nullptr : SDL_JoystickOpen(device);
+        js = Attach_virtual_pad();
         if (!js)
             return false;
         SDL_JoystickSetVirtualAxis(js, SDL_CONTROLLER_AXIS_LEFTX, 30000);

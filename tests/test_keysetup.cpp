@@ -13,6 +13,7 @@
 #include "shell/settings.h"
 #include "sys/pads.h"
 #include "tests/fixture.h"
+#include "tests/virtual_pad.h"
 #include "tests/startup_files.h"
 
 using namespace startup_files;
@@ -75,15 +76,8 @@ int pad_cap(int row, int button) { return getpixel(buf, 140 + button * 80 + 4, 3
 TEST_F(KeySetup, CheckPageLightsHeldKeysAndPadButtons)
 {
     ASSERT_TRUE(Sys_Pads_start()) << SDL_GetError();
-    SDL_VirtualJoystickDesc d;
-    memset(&d, 0, sizeof d);
-    d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    d.naxes = SDL_CONTROLLER_AXIS_MAX;
-    d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    const int device = SDL_JoystickAttachVirtualEx(&d);
-    ASSERT_GE(device, 0) << SDL_GetError();
-    SDL_Joystick *js = SDL_JoystickOpen(device);
+    SDL_Joystick *js = Attach_virtual_pad();
+    ASSERT_NE(js, nullptr) << SDL_GetError();
     const SDL_JoystickID id = SDL_JoystickInstanceID(js);
 
     KeepAll();

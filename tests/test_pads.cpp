@@ -15,6 +15,7 @@
 #include "sys/pace.h"
 #include "sys/pads.h"
 #include "tests/fixture.h"
+#include "tests/virtual_pad.h"
 
 namespace {
 
@@ -31,18 +32,7 @@ struct VirtualPad {
     }
     void Attach()
     {
-        SDL_VirtualJoystickDesc d;
-        memset(&d, 0, sizeof d);
-        d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        d.naxes = SDL_CONTROLLER_AXIS_MAX;
-        d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        d.name = "test pad";
-        d.userdata = this;
-        d.Rumble = rumble;
-        const int device = SDL_JoystickAttachVirtualEx(&d);
-        ASSERT_GE(device, 0) << SDL_GetError();
-        js = SDL_JoystickOpen(device);
+        js = Attach_virtual_pad(this, rumble);
         ASSERT_NE(js, nullptr) << SDL_GetError();
         id = SDL_JoystickInstanceID(js);
     }
