@@ -4,12 +4,16 @@
 
 #include "arena/tiles.h"
 #include "match/controls.h"
+#include "sys/display.h"
 #include "sys/filecheck.h"
 #include "sys/pace.h"
 #include "sys/pads.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
 #include "sys/bmp.h"
+
+#include <cstdlib>
+#include <strings.h>
 
 int buf_x = 800, buf_y = 600;
 char versio[32] = "1.2";
@@ -78,8 +82,21 @@ int Load_everything()
     return 0;
 }
 
+// The screen the settings ask for; with none, the library's own 800 x 600.
+static int open_screen()
+{
+    const char *mode = Setting("display", "mode");
+    const char *scale = Setting("display", "scale");
+    const int m = !strcasecmp(mode, "window") ? SYS_MODE_WINDOW
+                  : !strcasecmp(mode, "fullscreen") ? SYS_MODE_FULLSCREEN : SYS_MODE_AUTO;
+    const int n = !strcasecmp(scale, "auto") ? SYS_SCALE_AUTO
+                  : !strcasecmp(scale, "fit") ? SYS_SCALE_FIT : atoi(scale);
+    return Sys_Display_open(m, n == SYS_SCALE_DEFAULT && m == SYS_MODE_FULLSCREEN ? SYS_SCALE_AUTO : n);
+}
+
 int Init()
 {
+    Sys_Display_name();
     if (allegro_init() != 0) {
         printf("Error initialising Allegro\n");
         if (allegro_error[0])
@@ -92,7 +109,7 @@ int Init()
     install_mouse();
     install_keyboard();
     Sys_Pads_start();
-    if (set_gfx_mode(GFX_AUTODETECT, buf_x, buf_y, 0, 0) != 0) {
+    if (open_screen() != 0) {
         char why[ALLEGRO_ERROR_SIZE];
         snprintf(why, sizeof why, "%s", allegro_error);
         allegro_exit();

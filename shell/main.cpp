@@ -12,10 +12,11 @@
 
 #include <initializer_list>
 
+// The pictures reach the screen through the back buffer, like every frame.
 static void show_picture(int object, int x, int y, int w, int h)
 {
-    blit(Bmp(data, object), screen, 0, 0, x, y, w, h);
-    Sys_Screen_changed();
+    blit(Bmp(data, object), buf, 0, 0, x, y, w, h);
+    Sys_Show(buf);
 }
 
 static void release()
@@ -34,11 +35,15 @@ static void release()
     Sys_Pads_stop();
 }
 
-// SIGTERM, SIGINT or SIGHUP: the same shutdown as Quit's, without the exit picture and the banner.
-static void quit_on_signal(int status)
+// The game ended from outside, by SIGTERM, SIGINT or SIGHUP or by the
+// window's close button: the same shutdown as Quit's, without the exit
+// picture. A close is the player's own quit and ends with the banner.
+static void quit_at_once(int status)
 {
     release();
     allegro_exit();
+    if (!Sys_quit_signal() && !setup_keys_wanted)
+        Banner();
     exit(status);
 }
 
@@ -50,7 +55,7 @@ int main(int argc, char **argv)
     Sys_signals_hold();
     if (Init() != 0)
         return 1;
-    Sys_quit_hook = quit_on_signal;
+    Sys_quit_hook = quit_at_once;
     Sys_signals_install();
     if (setup_keys_wanted) {
         const int result = Setup_keys();
@@ -59,18 +64,19 @@ int main(int argc, char **argv)
         return result;
     }
     clear_keybuf();
-    clear_to_color(screen, 0);
+    clear_to_color(buf, 0);
     show_picture(PIC_SPLASH, 200, 100, 400, 400);
     Sys_Wait_key();
     clear_keybuf();
-    clear_to_color(screen, 0);
-    show_picture(PIC_SPLASH2, 0, 0, SCREEN_W, SCREEN_H);
+    clear_to_color(buf, 0);
+    show_picture(PIC_SPLASH2, 0, 0, buf_x, buf_y);
     Sys_Wait_key();
     clear_keybuf();
     tormays = 2;
     info_box = 1;
     Valikko();
     clear_keybuf();
+    // The last menu frame is still in the back buffer, around the picture.
     show_picture(PIC_EXIT, 200, 100, 400, 400);
     Sys_Wait_key();
     release();

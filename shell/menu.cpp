@@ -4,6 +4,7 @@
 
 #include "match/loop.h"
 #include "shell/dialogs.h"
+#include "sys/display.h"
 #include "sys/screen.h"
 #include "sys/pace.h"
 #include "shell/resources.h"
@@ -21,8 +22,8 @@ const int NAPPI_X = 350;
 
 bool over_button(int i)
 {
-    return mouse_x >= NAPPI_X && mouse_x <= NAPPI_X + NappiLeveys - 1 &&
-           mouse_y >= Nappi_y[i] && mouse_y <= Nappi_y[i] + NappiKorkeus - 1;
+    const int x = Sys_Pointer_x(), y = Sys_Pointer_y();
+    return x >= NAPPI_X && x <= NAPPI_X + NappiLeveys - 1 && y >= Nappi_y[i] && y <= Nappi_y[i] + NappiKorkeus - 1;
 }
 
 void action(int i)
@@ -62,7 +63,6 @@ void Valikko_frame()
     if (Lopet == 1)
         return;
     clear_to_color(buf, 0);
-    show_mouse(nullptr);
     for (int i = 0; i < 5; i++) {
         masked_blit(Bmp(data, PIC_BUTTONS), buf, 100 * ButtonStatus[i], Nappi_dest[i], NAPPI_X, Nappi_y[i],
                     NappiLeveys, NappiKorkeus);
@@ -77,7 +77,7 @@ void Valikko_frame()
             VialaKerranPojat();
         }
     }
-    show_mouse(buf);
+    Sys_Draw_pointer(buf);
     Sys_Show(buf);
     NapitInOrder();
 }

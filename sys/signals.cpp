@@ -1,4 +1,5 @@
-// signals.cpp -- the handlers of SIGTERM, SIGINT and SIGHUP and the watchdog of the shutdown they ask for.
+// signals.cpp -- the handlers of SIGTERM, SIGINT and SIGHUP, the close button's
+// note, and the watchdog of the shutdown a signal asks for.
 #include "sys/signals.h"
 
 #include <cstdio>
@@ -21,6 +22,7 @@ bool ignored[QUIT_SIGNALS];
 bool held = false;
 pthread_t game_thread; // the only thread that runs the shutdown
 volatile sig_atomic_t quit_signal = 0;
+volatile sig_atomic_t closed = 0; // the window's close button
 sem_t watchdog_start; // posted by the first handler that runs
 
 sigset_t quit_set()
@@ -99,21 +101,24 @@ void Sys_signals_install()
     pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
+void Sys_quit_close() { closed = 1; }
+
 int Sys_quit_signal() { return quit_signal; }
 
 void Sys_quit_check()
 {
     const int sig = quit_signal;
-    if (!sig)
+    if (!sig && !closed)
         return;
-    // The library's timer thread asks the GUI's mouse hook too (double clicks).
+    // Only the game's own thread shuts down; the library's would race it.
     if (!pthread_equal(pthread_self(), game_thread))
         return;
     static bool leaving = false; // the shutdown's own waits do not start it again
     if (leaving)
         return;
     leaving = true;
+    const int status = sig ? 128 + sig : 0;
     if (Sys_quit_hook)
-        Sys_quit_hook(128 + sig);
-    _exit(128 + sig);
+        Sys_quit_hook(status);
+    _exit(status);
 }

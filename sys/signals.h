@@ -1,6 +1,7 @@
-// signals.h -- the end of the game on SIGTERM, SIGINT and SIGHUP: a signal is
-// only noted where it arrives, and the game's waits then leave through its
-// normal shutdown. A signal ignored when the game starts stays ignored.
+// signals.h -- the end of the game asked from outside, by SIGTERM, SIGINT or
+// SIGHUP or by the window's close button: the ask is only noted where it
+// arrives, and the game's waits then leave through its normal shutdown. A
+// signal ignored when the game starts stays ignored.
 #pragma once
 
 // First thing in main, before the library starts its threads: notes which of
@@ -12,13 +13,18 @@ void Sys_signals_hold();
 // signals held back meanwhile arrive now.
 void Sys_signals_install();
 
+// The window's close button: the game ends at its next wait, with status 0.
+// Safe from any thread (the library calls it from its own).
+void Sys_quit_close();
+
 // The number of the signal that asked the game to end, or 0.
 int Sys_quit_signal();
 // Called by every wait of the game: when a signal asked the game to end, runs
-// the shutdown hook with the status 128 + the signal's number and never
-// returns. Only on the thread that installed the handlers; elsewhere nothing.
+// the shutdown hook with the status 128 + the signal's number, after a close
+// with 0, and never returns. Only on the thread that installed the handlers;
+// elsewhere nothing.
 void Sys_quit_check();
-// The game's orderly shutdown on a signal; ends the process with the status.
-// Should it take longer than a couple of seconds (a display gone away), the
-// process ends with the same status regardless.
+// The game's orderly shutdown when asked from outside; ends the process with
+// the status. Should it take longer than a couple of seconds after a signal
+// (a display gone away), the process ends with the same status regardless.
 extern void (*Sys_quit_hook)(int status);

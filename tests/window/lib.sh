@@ -13,7 +13,9 @@ GAME_PID=
 XVFB_PID=
 WID=
 WORK_DIR=${WORK_DIR:-$DATA_DIR}
-GAME_ARGS=${GAME_ARGS:-}
+GAME_ARGS=()          # options the game is started with, a test's own
+GAME_SIZE=800x600     # the size of the game's window (or full screen) to look for
+FRAME_AT=+0+0         # where the 800 x 600 frame is in it (grabs take the frame)
 # The game's settings are the test's own: none unless the test writes them.
 export XDG_CONFIG_HOME=$ARTIFACTS/config
 rm -rf "$XDG_CONFIG_HOME"; mkdir -p "$XDG_CONFIG_HOME"
@@ -26,12 +28,13 @@ _cleanup() {
 }
 trap _cleanup EXIT
 
-# A private X server for this test. It does not reset when its last client
-# leaves: a game started in that moment would have its connection cut.
+# A private X server for this test: start_x [WIDTHxHEIGHT], 1024x768 unless
+# given. It does not reset when its last client leaves: a game started in
+# that moment would have its connection cut.
 start_x() {
   local fdfile=$ARTIFACTS/display
   rm -f "$fdfile"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fdfile" >"$ARTIFACTS/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp -noreset 3>"$fdfile" >"$ARTIFACTS/xvfb.log" 2>&1 &
   XVFB_PID=$!
   wait_until '[ -s "$fdfile" ]' 10 || fail "Xvfb did not start"
   export DISPLAY=:$(head -n1 "$fdfile")
@@ -50,15 +53,14 @@ wait_until() {
 
 game_running() { [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; }
 
-# The id of the game's 800 x 600 picture window (full-screen or windowed).
-_game_window() { xwininfo -root -tree 2>/dev/null | awk '/ 800x600\+/ { print $1; exit }'; }
+# The id of the game's picture window (full-screen or windowed), GAME_SIZE large.
+_game_window() { xwininfo -root -tree 2>/dev/null | awk -v s=" $GAME_SIZE+" 'index($0, s) { print $1; exit }'; }
 
 # Starts the game in WORK_DIR (the data folder unless set), with the options
 # in GAME_ARGS, and waits for its window.
 start_game() {
   [ -n "$XVFB_PID" ] || start_x
-  # shellcheck disable=SC2086 # GAME_ARGS is a list of words
-  (cd "$WORK_DIR" && LD_PRELOAD=${GAME_PRELOAD:-} exec "$GAME" $GAME_ARGS) >"$GAME_OUT" 2>"$GAME_ERR" &
+  (cd "$WORK_DIR" && LD_PRELOAD=${GAME_PRELOAD:-} exec "$GAME" "${GAME_ARGS[@]}") >"$GAME_OUT" 2>"$GAME_ERR" &
   GAME_PID=$!
   wait_until 'WID=$(_game_window); [ -n "$WID" ] || ! game_running' 60
   if [ -z "$WID" ]; then
@@ -84,9 +86,9 @@ stop_game() {
   GAME_PID=
 }
 
-# The game's 800 x 600 window as raw RGB on stdout.
+# The game's frame (800 x 600 at scale 1) from its window, for import's output.
 # A window that goes away while it is grabbed would leave import waiting for ever.
-_grab() { timeout 10 import -window "$WID" -crop 800x600+0+0 +repage "$@"; }
+_grab() { timeout 10 import -window "$WID" -crop "${FRAME_SIZE:-800x600}$FRAME_AT" +repage "$@"; }
 
 # shot NAME: a PNG of the window in the artifact folder; prints its path.
 shot() {
