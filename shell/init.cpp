@@ -8,11 +8,14 @@
 #include "sys/filecheck.h"
 #include "sys/pace.h"
 #include "sys/pads.h"
+#include "sys/sound.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
 #include "sys/bmp.h"
 
+#include <cstdarg>
 #include <cstdlib>
+#include <cstring>
 #include <strings.h>
 
 int buf_x = 800, buf_y = 600;
@@ -32,6 +35,20 @@ BITMAP *matsi = nullptr;
 BITMAP *Cloaking = nullptr;
 
 FILE *map00 = nullptr, *map01 = nullptr, *map02 = nullptr, *map03 = nullptr;
+
+char failure_text[1024] = "";
+
+void Say_failure(const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    vprintf(format, args);
+    va_end(args);
+    const size_t used = strlen(failure_text);
+    va_start(args, format);
+    vsnprintf(failure_text + used, sizeof failure_text - used, format, args);
+    va_end(args);
+}
 
 // The rule OwnShip.bmp broke, for its message.
 static char own_rule[160];
@@ -73,9 +90,9 @@ int Load_everything()
     for (const auto &t : tests) {
         if (!t.loaded) {
             allegro_exit();
-            printf("%s", t.message);
+            Say_failure("%s", t.message);
             if (&t == tests && own_rule[0]) // OwnShip.bmp: the rule its picture broke
-                printf("%s\n", own_rule);
+                Say_failure("%s\n", own_rule);
             return 1;
         }
     }
@@ -98,9 +115,9 @@ int Init()
 {
     Sys_Display_name();
     if (allegro_init() != 0) {
-        printf("Error initialising Allegro\n");
+        Say_failure("Error initialising Allegro\n");
         if (allegro_error[0])
-            printf("%s\n", allegro_error);
+            Say_failure("%s\n", allegro_error);
         return 1;
     }
     Settings_read();
@@ -113,11 +130,11 @@ int Init()
         char why[ALLEGRO_ERROR_SIZE];
         snprintf(why, sizeof why, "%s", allegro_error);
         allegro_exit();
-        printf("Error setting graphics mode\n%s\n", why);
+        Say_failure("Error setting graphics mode\n%s\n", why);
         return 1;
     }
-    if (install_sound(DIGI_AUTODETECT, MIDI_NONE, "sound01.dat") != 0) {
-        printf("Error initialising sound system\n%s\n", allegro_error);
+    if (Sys_Sound_open() != 0) {
+        Say_failure("Error initialising sound system\n%s\n", allegro_error);
         return 1;
     }
 
@@ -131,7 +148,7 @@ int Init()
     Cloaking = create_bitmap(24, 24);
     if (!buf || !The_map || !matsi || !Cloaking) {
         allegro_exit();
-        printf("Error creating bitmaps\n");
+        Say_failure("Error creating bitmaps\n");
         return 1;
     }
     clear_to_color(The_map, 0);

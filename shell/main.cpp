@@ -2,6 +2,7 @@
 #include "shell/keysetup.h"
 #include "shell/menu.h"
 #include "shell/options.h"
+#include "sys/notice.h"
 #include "sys/screen.h"
 #include "sys/pace.h"
 #include "sys/pads.h"
@@ -53,8 +54,12 @@ int main(int argc, char **argv)
     if (status >= 0)
         return status;
     Sys_signals_hold();
-    if (Init() != 0)
+    if (Init() != 0) {
+        fflush(stdout);
+        Sys_signals_release();
+        Sys_Notice(failure_text);
         return 1;
+    }
     Sys_quit_hook = quit_at_once;
     Sys_signals_install();
     if (setup_keys_wanted) {

@@ -14,3 +14,8 @@ int Load_everything();
 
 // The five lines printed on the console at exit.
 void Banner();
+
+// Prints a start-up failure message on stdout and keeps it in failure_text,
+// for a player who cannot see the terminal (main shows it in a window).
+void Say_failure(const char *format, ...) __attribute__((format(printf, 1, 2)));
+extern char failure_text[1024];

@@ -101,6 +101,15 @@ void Sys_signals_install()
     pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
+void Sys_signals_release()
+{
+    if (!held)
+        return;
+    held = false;
+    sigset_t set = quit_set();
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
 void Sys_quit_close() { closed = 1; }
 
 int Sys_quit_signal() { return quit_signal; }

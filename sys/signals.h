@@ -13,6 +13,10 @@ void Sys_signals_hold();
 // signals held back meanwhile arrive now.
 void Sys_signals_install();
 
+// After a start that failed: the signals held back arrive now and act as
+// they would without the game (a wait for the failure's notice ends on them).
+void Sys_signals_release();
+
 // The window's close button: the game ends at its next wait, with status 0.
 // Safe from any thread (the library calls it from its own).
 void Sys_quit_close();
