@@ -135,7 +135,7 @@ void usage(FILE *out)
 
 int bad_option(const char *what)
 {
-    fprintf(stderr, "vennaroikka: %s\nTry 'vennaroikka --help' for more information.\n", what);
+    fprintf(stderr, "vennaroikka: %s (try 'vennaroikka --help')\n", what);
     return 2;
 }
 

@@ -15,7 +15,10 @@ WID=
 WORK_DIR=${WORK_DIR:-$DATA_DIR}
 GAME_ARGS=()          # options the game is started with, a test's own
 GAME_SIZE=800x600     # the size of the game's window (or full screen) to look for
-FRAME_AT=+0+0         # where the 800 x 600 frame is in it (grabs take the frame)
+GAME_SCALE=1          # how much the game enlarges its 800 x 600 frame
+FRAME_X=0 FRAME_Y=0   # where the enlarged frame is in the window
+# Grabs, pixels and pointer moves are in frame pixels at every scale: grabs
+# are shrunk back to 800 x 600, moves enlarged.
 # The game's settings are the test's own: none unless the test writes them.
 export XDG_CONFIG_HOME=$ARTIFACTS/config
 rm -rf "$XDG_CONFIG_HOME"; mkdir -p "$XDG_CONFIG_HOME"
@@ -86,9 +89,22 @@ stop_game() {
   GAME_PID=
 }
 
-# The game's frame (800 x 600 at scale 1) from its window, for import's output.
+# The game's frame from its window, shrunk back to 800 x 600, for import's output.
 # A window that goes away while it is grabbed would leave import waiting for ever.
-_grab() { timeout 10 import -window "$WID" -crop "${FRAME_SIZE:-800x600}$FRAME_AT" +repage "$@"; }
+_grab() {
+  local crop=$((800 * GAME_SCALE))x$((600 * GAME_SCALE))+$FRAME_X+$FRAME_Y
+  if [ "$GAME_SCALE" = 1 ]; then
+    timeout 10 import -window "$WID" -crop "$crop" +repage "$@"
+  else
+    timeout 10 import -window "$WID" -crop "$crop" +repage miff:- | convert miff:- -sample '800x600!' "$@"
+  fi
+}
+# raw_shot NAME: the whole window as it is, not shrunk; prints the PNG's path.
+raw_shot() {
+  local f=$ARTIFACTS/$1.png
+  timeout 10 import -window "$WID" "$f"
+  echo "$f"
+}
 
 # shot NAME: a PNG of the window in the artifact folder; prints its path.
 shot() {
@@ -128,7 +144,7 @@ key_hold() {
   sleep "$(awk "BEGIN{print ${2:-150}/1000}")"
   key_up "$1"
 }
-move_mouse() { xdotool mousemove --window "$WID" "$1" "$2"; }
+move_mouse() { xdotool mousemove --window "$WID" $(($1 * GAME_SCALE + FRAME_X)) $(($2 * GAME_SCALE + FRAME_Y)); }
 click() {
   move_mouse "$1" "$2"
   sleep 0.1

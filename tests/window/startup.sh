@@ -10,14 +10,23 @@ SCRATCH=$(mktemp -d)
 trap '_cleanup; rm -rf "$SCRATCH"' EXIT
 
 # run_to_end NAME DIR [VAR=VALUE...]: the game in DIR until it stops by itself.
+# Its output goes to files, not a terminal, so a failure also shows in a
+# small window, which waits to be dismissed: it must come, and is closed
+# as a window manager would close it.
 run_to_end() {
-  local name=$1 dir=$2
+  local name=$1 dir=$2 pid notice=
   shift 2
-  set +e
-  (cd "$dir" && exec env "$@" timeout 60 "$GAME") >"$ARTIFACTS/$name.txt" 2>"$ARTIFACTS/$name.err"
-  GAME_STATUS=$?
-  set -e
+  (cd "$dir" && exec env "$@" timeout 60 "$GAME") >"$ARTIFACTS/$name.txt" 2>"$ARTIFACTS/$name.err" &
+  pid=$!
+  wait_until '! kill -0 '$pid' || [ -n "$(_notice)" ]' 30 || fail "$name: neither an end nor a notice"
+  notice=$(_notice)
+  if [ -n "$notice" ]; then
+    python3 "$(dirname "$0")/wm_close.py" "$notice"
+  fi
+  set +e; wait "$pid"; GAME_STATUS=$?; set -e
+  [ "$GAME_STATUS" = 0 ] || [ -n "$notice" ] || fail "$name: a failure without a notice window"
 }
+_notice() { xwininfo -root -tree | awk '/"Vennaroikka": \("xmessage"/ { print $1; exit }'; }
 
 # No sound: the message and the library's reason come before any file is
 # looked at, so an empty folder gives the sound message and not OwnShip's.
@@ -96,7 +105,10 @@ wait_game_end 10
   printf 'Web:%75s\n' 'https://vennaroikka.example.org'
   printf '%79s\n' '' | tr ' ' -
 } >"$ARTIFACTS/banner-wanted.txt"
-# The sound library's own complaints on the error stream aside.
-grep -v '^ALSA lib ' "$GAME_OUT" >"$ARTIFACTS/banner.txt" || true
-cmp -s "$ARTIFACTS/banner-wanted.txt" "$ARTIFACTS/banner.txt" || fail "the console is not the banner alone: $(cat "$GAME_OUT")"
+cmp -s "$ARTIFACTS/banner-wanted.txt" "$GAME_OUT" || fail "the console is not the banner alone: $(cat "$GAME_OUT")"
+# Without a sound card: one line, not ALSA's own.
+if grep -q 'without sound' "$GAME_ERR"; then
+  [ "$(grep -c '' "$GAME_ERR")" = 1 ] || fail "more than one line about sound: $(cat "$GAME_ERR")"
+  ! grep -q '^ALSA lib ' "$GAME_ERR" || fail "ALSA's own complaints came through"
+fi
 echo "startup: ok"
