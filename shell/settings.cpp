@@ -7,8 +7,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "shell/resources.h"
 #include "sys/keynames.h"
@@ -94,13 +97,50 @@ bool allowed(const Entry &e, const char *value)
     return false;
 }
 
-// The value as written, less the blanks around it.
+// The value as written, less the blanks around it and a "# comment" after
+// it (the library's reader keeps those in the value).
 std::string trimmed(const char *s)
 {
     std::string v(s ? s : "");
+    const size_t hash = v.find('#');
+    if (hash != std::string::npos)
+        v.erase(hash);
     const size_t a = v.find_first_not_of(" \t\r");
     const size_t b = v.find_last_not_of(" \t\r");
     return a == std::string::npos ? std::string() : v.substr(a, b - a + 1);
+}
+
+// How many letters to change, add or drop to make one name the other.
+size_t distance(const std::string &a, const std::string &b)
+{
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); j++)
+        row[j] = j;
+    for (size_t i = 1; i <= a.size(); i++) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); j++) {
+            const size_t above = row[j];
+            const bool same_letter = tolower(a[i - 1]) == tolower(b[j - 1]);
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same_letter ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// A section the game does not have: a later version's, or a slip of the
+// keyboard when it is a letter or two from one the game has.
+void unknown_section(const std::string &name)
+{
+    for (const Entry &e : table)
+        if (distance(name, e.section) <= 2) {
+            fprintf(stderr, "vennaroikka: %s: [%s]: no such section (did you mean [%s]?), ignored\n",
+                    settings_file, name.c_str(), e.section);
+            return;
+        }
+    fprintf(stderr, "vennaroikka: %s: [%s]: a section this version does not have, ignored\n", settings_file,
+            name.c_str());
 }
 
 void default_path()
@@ -256,7 +296,7 @@ void Settings_read()
         if (name.size() >= 2 && name.front() == '[' && name.back() == ']')
             name = name.substr(1, name.size() - 2);
         if (!known_section(name.c_str())) {
-            fprintf(stderr, "vennaroikka: %s: [%s]: no such section, ignored\n", settings_file, name.c_str());
+            unknown_section(name);
             continue;
         }
         read_section(name.c_str());
@@ -276,4 +316,13 @@ const char *Setting(const char *section, const char *name)
     if (!e)
         return nullptr;
     return e->origin == FROM_DEFAULT ? e->fallback : e->value.c_str();
+}
+
+void Settings_defaults()
+{
+    for (Entry &e : table) {
+        e.value.clear();
+        e.origin = FROM_DEFAULT;
+    }
+    settings_file[0] = 0;
 }

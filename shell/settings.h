@@ -23,3 +23,7 @@ void Settings_read();
 // default. Null for a setting the game does not have. Values are checked when
 // read: a bad one has already been warned of and replaced by the default.
 const char *Setting(const char *section, const char *name);
+
+// Every setting back to its default and no file chosen, as before the
+// command line was read.
+void Settings_defaults();
