@@ -24,6 +24,7 @@ check_tree() {
     cmp -s "$DATA_DIR/$f" "$share/$f" || fail "$share/$f missing or unlike the build's"
   done
   cmp -s "$SOURCE/shell/install/allegro.cfg" "$share/allegro.cfg" || fail "no example allegro.cfg in $share"
+  cmp -s "$SOURCE/shell/install/settings.cfg" "$share/settings.cfg" || fail "no example settings.cfg in $share"
   [ -x "$p/lib/vennaroikka/vennaroikka" ] || fail "no program in $p/lib/vennaroikka"
   [ -x "$p/bin/vennaroikka" ] || fail "no launcher in $p/bin"
   [ -x "$p/bin/vennaroikka-map" ] || fail "no map tool in $p/bin"
@@ -80,10 +81,8 @@ stop_game
 # run_installed ROOT: the launcher found on PATH, run from another folder
 # until the game ends; sets GAME_STATUS and GAME_OUT.
 run_installed() {
-  set +e
-  (cd "$WORK_DIR" && PATH="$1/bin:$PATH" timeout 60 vennaroikka) >"$GAME_OUT" 2>"$GAME_ERR"
-  GAME_STATUS=$?
-  set -e
+  (cd "$WORK_DIR" && PATH="$1/bin:$PATH" exec timeout 60 vennaroikka) >"$GAME_OUT" 2>"$GAME_ERR" &
+  end_dismissing $!
 }
 
 # A copy that lacks a file of the game: the game's message and status 1.
@@ -132,6 +131,26 @@ sed -i 's/^alsa_device = null$/alsa_device = no_such_device/' "$CFG"
 run_installed "$INSTALLED"
 [ "$GAME_STATUS" = 1 ] || fail "the launcher gave status $GAME_STATUS when ALSA could not be opened"
 grep -qx 'Error initialising sound system' "$GAME_OUT" || fail "no message when ALSA could not be opened"
+
+# The example settings.cfg in the player's settings folder, its lines in force,
+# and the launcher passing options through.
+SETTINGS=$XDG_CONFIG_HOME/vennaroikka/settings.cfg
+mkdir -p "$(dirname "$SETTINGS")"
+sed 's/^#mode = window$/mode = window/; s/^#scale = 2$/scale = 2/' \
+  "$INSTALLED/share/games/vennaroikka/settings.cfg" >"$SETTINGS"
+grep -qx 'mode = window' "$SETTINGS" && grep -qx 'scale = 2' "$SETTINGS" || fail "the example lacks its lines"
+cp "$INSTALLED/share/games/vennaroikka/allegro.cfg" "$CFG"
+GAME_SIZE=1600x1200 GAME_SCALE=2
+start_game
+stop_game
+! grep -q 'settings.cfg' "$GAME_ERR" || fail "the example settings were warned of: $(cat "$GAME_ERR")"
+# The command line wins over the file: a window of 800 x 600.
+GAME_SIZE=800x600 GAME_SCALE=1 GAME_ARGS=(--scale 1)
+start_game
+stop_game
+GAME_ARGS=()
+rm "$SETTINGS"
+[ "$(PATH="$INSTALLED/bin:$PATH" vennaroikka --version)" = "vennaroikka 1.2" ] || fail "the launcher lost --version"
 
 rm -rf "$STAGE"
 echo "install: all checks passed"

@@ -196,3 +196,17 @@ quit_from_menu() {
   local s
   s=$(screen_sum); click 400 190; wait_change "$s" 10 || fail "Quit did nothing"
 }
+
+# The small window in which a start-up failure shows when nobody sees the
+# terminal (the game's output goes to a file here, so it always comes).
+notice_window() { xwininfo -root -tree | awk '/"Vennaroikka": \("xmessage"/ { print $1; exit }'; }
+# end_dismissing PID: waits for a game that ends by itself, closing its
+# failure notice as a window manager would; sets GAME_STATUS and NOTICE
+# (the notice's window, empty when none came).
+end_dismissing() {
+  local pid=$1
+  wait_until '! kill -0 '"$pid"' || [ -n "$(notice_window)" ]' 60 || fail "the game neither ended nor showed a notice"
+  NOTICE=$(notice_window)
+  [ -z "$NOTICE" ] || python3 "$(dirname "${BASH_SOURCE[0]}")/wm_close.py" "$NOTICE"
+  set +e; wait "$pid"; GAME_STATUS=$?; set -e
+}

@@ -14,19 +14,12 @@ trap '_cleanup; rm -rf "$SCRATCH"' EXIT
 # small window, which waits to be dismissed: it must come, and is closed
 # as a window manager would close it.
 run_to_end() {
-  local name=$1 dir=$2 pid notice=
+  local name=$1 dir=$2
   shift 2
   (cd "$dir" && exec env "$@" timeout 60 "$GAME") >"$ARTIFACTS/$name.txt" 2>"$ARTIFACTS/$name.err" &
-  pid=$!
-  wait_until '! kill -0 '$pid' || [ -n "$(_notice)" ]' 30 || fail "$name: neither an end nor a notice"
-  notice=$(_notice)
-  if [ -n "$notice" ]; then
-    python3 "$(dirname "$0")/wm_close.py" "$notice"
-  fi
-  set +e; wait "$pid"; GAME_STATUS=$?; set -e
-  [ "$GAME_STATUS" = 0 ] || [ -n "$notice" ] || fail "$name: a failure without a notice window"
+  end_dismissing $!
+  [ "$GAME_STATUS" = 0 ] || [ -n "$NOTICE" ] || fail "$name: a failure without a notice window"
 }
-_notice() { xwininfo -root -tree | awk '/"Vennaroikka": \("xmessage"/ { print $1; exit }'; }
 
 # No sound: the message and the library's reason come before any file is
 # looked at, so an empty folder gives the sound message and not OwnShip's.
