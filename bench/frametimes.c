@@ -1,7 +1,9 @@
 /* frametimes.c -- preloaded into the running game (LD_PRELOAD) to time every
- * frame it puts on the screen: each frame writes one line "seconds.nanoseconds"
- * (CLOCK_REALTIME) to the file named by FRAMETIMES_OUT. A frame reaches the
- * screen as one or more copies of rows made within a moment of each other. */
+ * frame it puts on the screen: each frame writes one line "seconds.nanoseconds
+ * pixels" (CLOCK_REALTIME and the size of its first copy) to the file named by
+ * FRAMETIMES_OUT. A frame reaches the screen as one or more copies of rows made
+ * within a moment of each other; a frame with nothing new sends only its top
+ * row (at scale N, one enlarged pixel). */
 #define _GNU_SOURCE
 #include <allegro.h>
 #include <dlfcn.h>
@@ -35,7 +37,7 @@ void blit(BITMAP *source, BITMAP *dest, int sx, int sy, int dx, int dy, int w, i
         last = t;
         if (gap < 0.001)
             return; /* more rows of the same frame */
-        fprintf(out, "%lld.%09ld\n", (long long)t.tv_sec, t.tv_nsec);
+        fprintf(out, "%lld.%09ld %ld\n", (long long)t.tv_sec, t.tv_nsec, (long)w * h);
         fflush(out);
         frametimes_count++;
     }

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Measures the running game under Xvfb and prints one table: the cost of a
-# match pass against two frame copies (headless), the pace of a match (the
-# intervals between the frames it shows, and its passes against its own
-# clock), the processor use in the menu, a match, the pause and the result
-# screen, the time from exec to the first splash, and the peak memory.
+# Measures the running game under Xvfb and prints two tables. First, at
+# scale 1: the cost of a match pass against two frame copies (headless), the
+# pace of a match (the intervals between the frames it shows, and its passes
+# against its own clock), the processor use in the menu, a match, the pause
+# and the result screen, the time from exec to the first splash, and the peak
+# memory. Then for scale 1, a x2 window, a x3 window and full screen x2 on a
+# 2560 x 1440 desktop: the processor use in the menu and a match, the pass
+# intervals, and the time from a key press to the first frame that shows it.
 # Usage: bench/measure.sh [BUILD_DIR]   (default: build; needs gdb for the clock)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -19,11 +22,6 @@ controls_line=$(grep "^both sides' controls" <<<"$bench_out" || echo "both sides
 export FRAMETIMES_OUT=$out/frames.txt
 GAME_PRELOAD=$build/bench/libframetimes.so
 source "$here/../tests/window/lib.sh" "$build/vennaroikka" "$build/data" "$out"
-start_x
-exec_ns=$(date +%s%N)
-start_game
-first_frame=$(head -n1 "$FRAMETIMES_OUT")
-startup_ms=$(awk -v a="$exec_ns" -v b="$first_frame" 'BEGIN { printf "%.0f", (b * 1e9 - a) / 1e6 }')
 
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$GAME_PID/stat"; }
 # cpu_use SECONDS: share of one core used by the game over that time, in %.
@@ -36,6 +34,43 @@ clock_now() {
   gdb -batch -p "$GAME_PID" -ex 'print minute*6000+seconds*100+minisecond' -ex 'print frametimes_count' 2>/dev/null |
     awk '/^\$1/ { c = $3 } /^\$2/ { f = $3 } END { print c, f }'
 }
+new_x() {
+  if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID"; wait "$XVFB_PID" 2>/dev/null || true; XVFB_PID=; fi
+  start_x "$1"
+}
+# intervals FROM TO: count, mean, 99th percentile and max (ms) between the frames on those lines.
+intervals() {
+  sed -n "$(($1 + 1)),${2}p" "$FRAMETIMES_OUT" |
+    awk 'NR > 1 { printf "%.4f\n", ($1 - prev) * 1000 } { prev = $1 }' | sort -n |
+    awk '{ d[++n] = $1; sum += $1 } END { printf "%d %.3f %.2f %.2f", n, sum / n, d[int(n * 0.99)], d[n] }'
+}
+# latency: Red turns on Left, in a match where nothing else moves; for each
+# press, the first frame after it that sends more than an idle frame's top
+# row (800 pixels at scale 1, one enlarged pixel otherwise; a turn sends
+# rows of the ship). Prints count, mean and max in ms.
+latency() {
+  key_hold F3 150 # the info box counts its charge up: off
+  sleep 1
+  python3 "$here/keypress.py" Left 40 100 250 >"$out/presses.txt"
+  sleep 0.5
+  awk 'NR == FNR { press[++n] = $1; next } { t[++m] = $1; px[m] = $2 }
+    END {
+      j = 1
+      for (i = 1; i <= n; i++) {
+        while (j <= m && (t[j] <= press[i] || px[j] <= 800)) j++
+        if (j > m) break
+        d = (t[j] - press[i]) * 1000; sum += d; k++; if (d > max) max = d
+      }
+      printf "%d %.2f %.2f", k, sum / k, max
+    }' "$out/presses.txt" "$FRAMETIMES_OUT"
+}
+
+new_x 1024x768
+exec_ns=$(date +%s%N)
+start_game
+wait_until '[ -s "$FRAMETIMES_OUT" ]' 10
+first_frame=$(head -n1 "$FRAMETIMES_OUT" | cut -d' ' -f1)
+startup_ms=$(awk -v a="$exec_ns" -v b="$first_frame" 'BEGIN { printf "%.0f", (b * 1e9 - a) / 1e6 }')
 
 pass_splashes
 cpu_menu=$(cpu_use 10)
@@ -46,10 +81,7 @@ line0=$(wc -l <"$FRAMETIMES_OUT")
 cpu_match=$(cpu_use 10)
 line1=$(wc -l <"$FRAMETIMES_OUT")
 read -r clock1 frames1 <<<"$(clock_now)"
-stats=$(sed -n "$((line0 + 1)),${line1}p" "$FRAMETIMES_OUT" |
-  awk 'NR > 1 { printf "%.4f\n", ($1 - prev) * 1000 } { prev = $1 }' | sort -n |
-  awk '{ d[++n] = $1; sum += $1 } END { printf "%d %.3f %.2f %.2f", n, sum / n, d[int(n * 0.99)], d[n] }')
-read -r intervals mean p99 max <<<"$stats"
+read -r count mean p99 max <<<"$(intervals "$line0" "$line1")"
 
 key_hold p 150
 wait_still 5
@@ -65,10 +97,42 @@ stop_game
 printf '\n| measure | figure | target |\n|---|---|---|\n'
 printf '| %s | | pass at most 1.5 x the copy |\n' "$pass_line"
 printf '| %s | | <= 20 us |\n' "$controls_line"
-printf '| pass intervals over 10 s of a match (%s) | mean %s ms, 99th percentile %s ms, max %s ms | 10.0 +- 0.1, <= 12 |\n' "$intervals" "$mean" "$p99" "$max"
+printf '| pass intervals over 10 s of a match (%s) | mean %s ms, 99th percentile %s ms, max %s ms | 10.0 +- 0.1, <= 12 |\n' "$count" "$mean" "$p99" "$max"
 printf '| passes against the clock shown | %s frames shown, clock advanced %s hundredths | equal |\n' \
   "$((frames1 - frames0))" "$((clock1 - clock0))"
 printf '| processor use: menu / match / paused / result screen | %s %% / %s %% / %s %% / %s %% | <= 15 %% each |\n' \
   "$cpu_menu" "$cpu_match" "$cpu_pause" "$cpu_result"
 printf '| exec to first splash | %s ms | <= 150 ms |\n' "$startup_ms"
 printf '| peak resident memory | %s MB | <= 32 MB |\n' "$(awk -v k="$peak_kb" 'BEGIN { printf "%.1f", k / 1024 }')"
+
+# scale LABEL SERVER WINDOW SCALE FRAME_X FRAME_Y OPTION...: one row of the second table.
+rows=()
+scale() {
+  local label=$1
+  new_x "$2"
+  GAME_SIZE=$3 GAME_SCALE=$4 FRAME_X=$5 FRAME_Y=$6
+  shift 6
+  GAME_ARGS=("$@")
+  start_game
+  move_mouse 700 560 # the keys go where the pointer is
+  pass_splashes
+  local menu match n mean p99 max l0 l1 presses lmean lmax
+  menu=$(cpu_use 10)
+  menu_two_player_match
+  sleep 1
+  l0=$(wc -l <"$FRAMETIMES_OUT")
+  match=$(cpu_use 10)
+  l1=$(wc -l <"$FRAMETIMES_OUT")
+  read -r n mean p99 max <<<"$(intervals "$l0" "$l1")"
+  read -r presses lmean lmax <<<"$(latency)"
+  stop_game
+  rows+=("$(printf '| %s | %s %% / %s %% | mean %s ms, 99th percentile %s ms, max %s ms | mean %s ms, max %s ms (%s presses) |' \
+    "$label" "$menu" "$match" "$mean" "$p99" "$max" "$lmean" "$lmax" "$presses")")
+}
+scale "scale 1 (no settings)" 1024x768 800x600 1 0 0
+scale "x2 window" 1920x1440 1600x1200 2 0 0 --window --scale 2
+scale "x3 window" 3840x2160 2400x1800 3 0 0 --window --scale 3
+scale "full screen x2, 2560 x 1440" 2560x1440 2560x1440 2 480 120 --fullscreen --scale 2
+printf '\n| screen | processor use: menu / match | pass intervals over 10 s | key press to the first frame showing it |\n|---|---|---|---|\n'
+printf '%s\n' "${rows[@]}"
+echo "targets: <= 15 %; mean 10.0 +- 0.1 ms, 99th percentile <= 12 ms; mean <= 6 ms, max <= 11 ms"

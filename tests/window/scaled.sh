@@ -53,7 +53,15 @@ screens() {
   move_mouse 700 560
   wait_still 5 || fail "x$n: the confirmation does not settle"
   raw_shot "confirm-x$n" >/dev/null
-  _press 400 315 || fail "x$n: no match"
+  # The confirmation takes Space as the library's alert did (x2; Enter would fire), or a click on OK (x1).
+  if [ "$n" = 1 ]; then
+    _press 400 315 || fail "x$n: no match"
+  else
+    local before
+    before=$(screen_sum)
+    key_hold space 150
+    wait_change "$before" 10 || fail "x$n: Space did not confirm"
+  fi
   move_mouse 790 590
   # The info box counts the missile charge up: off with F3, nothing moves.
   key_hold F3 150
