@@ -44,15 +44,10 @@ intervals() {
     awk 'NR > 1 { printf "%.4f\n", ($1 - prev) * 1000 } { prev = $1 }' | sort -n |
     awk '{ d[++n] = $1; sum += $1 } END { printf "%d %.3f %.2f %.2f", n, sum / n, d[int(n * 0.99)], d[n] }'
 }
-# latency: Red turns on Left, in a match where nothing else moves; for each
-# press, the first frame after it that sends more than an idle frame's top
-# row (800 pixels at scale 1, one enlarged pixel otherwise; a turn sends
-# rows of the ship). Prints count, mean and max in ms.
-latency() {
-  key_hold F3 150 # the info box counts its charge up: off
-  sleep 1
-  python3 "$here/keypress.py" Left 40 100 250 >"$out/presses.txt"
-  sleep 0.5
+# first_frames PRESSES: for each press, the first frame after it that sends
+# more than an idle frame's top row (800 pixels at scale 1, one enlarged
+# pixel otherwise). Prints count, mean and max in ms.
+first_frames() {
   awk 'NR == FNR { press[++n] = $1; next } { t[++m] = $1; px[m] = $2 }
     END {
       j = 1
@@ -62,7 +57,31 @@ latency() {
         d = (t[j] - press[i]) * 1000; sum += d; k++; if (d > max) max = d
       }
       printf "%d %.2f %.2f", k, sum / k, max
-    }' "$out/presses.txt" "$FRAMETIMES_OUT"
+    }' "$1" "$FRAMETIMES_OUT"
+}
+# credits_latency: from the menu, 20 times: Credits, then Space, timed to
+# the first frame of the menu after it (a whole new screen to send).
+credits_latency() {
+  local i s
+  : >"$out/presses.txt"
+  for i in $(seq 20); do
+    s=$(screen_sum)
+    click 400 170
+    wait_change "$s" 10 || fail "no credits"
+    wait_still 5
+    python3 "$here/keypress.py" space 1 100 0 >>"$out/presses.txt"
+    sleep 0.3
+  done
+  first_frames "$out/presses.txt"
+}
+# turn_latency: in a match where nothing else moves, Red turns on Left; the
+# game draws the ships before it moves them, so a turn shows a pass later.
+turn_latency() {
+  key_hold F3 150 # the info box counts its charge up: off
+  sleep 1
+  python3 "$here/keypress.py" Left 40 100 250 >"$out/turns.txt"
+  sleep 0.5
+  first_frames "$out/turns.txt"
 }
 
 new_x 1024x768
@@ -116,23 +135,24 @@ scale() {
   start_game
   move_mouse 700 560 # the keys go where the pointer is
   pass_splashes
-  local menu match n mean p99 max l0 l1 presses lmean lmax
+  local menu match n mean p99 max l0 l1 presses lmean lmax turns tmean tmax
   menu=$(cpu_use 10)
+  read -r presses lmean lmax <<<"$(credits_latency)"
   menu_two_player_match
   sleep 1
   l0=$(wc -l <"$FRAMETIMES_OUT")
   match=$(cpu_use 10)
   l1=$(wc -l <"$FRAMETIMES_OUT")
   read -r n mean p99 max <<<"$(intervals "$l0" "$l1")"
-  read -r presses lmean lmax <<<"$(latency)"
+  read -r turns tmean tmax <<<"$(turn_latency)"
   stop_game
-  rows+=("$(printf '| %s | %s %% / %s %% | mean %s ms, 99th percentile %s ms, max %s ms | mean %s ms, max %s ms (%s presses) |' \
-    "$label" "$menu" "$match" "$mean" "$p99" "$max" "$lmean" "$lmax" "$presses")")
+  rows+=("$(printf '| %s | %s %% / %s %% | mean %s ms, 99th percentile %s ms, max %s ms | mean %s ms, max %s ms (%s presses) | mean %s ms, max %s ms (%s presses) |' \
+    "$label" "$menu" "$match" "$mean" "$p99" "$max" "$lmean" "$lmax" "$presses" "$tmean" "$tmax" "$turns")")
 }
 scale "scale 1 (no settings)" 1024x768 800x600 1 0 0
 scale "x2 window" 1920x1440 1600x1200 2 0 0 --window --scale 2
 scale "x3 window" 3840x2160 2400x1800 3 0 0 --window --scale 3
 scale "full screen x2, 2560 x 1440" 2560x1440 2560x1440 2 480 120 --fullscreen --scale 2
-printf '\n| screen | processor use: menu / match | pass intervals over 10 s | key press to the first frame showing it |\n|---|---|---|---|\n'
+printf '\n| screen | processor use: menu / match | pass intervals over 10 s | key press to the first frame showing it (Space on the credits) | a turn in a match, key press to the frame showing it |\n|---|---|---|---|---|\n'
 printf '%s\n' "${rows[@]}"
 echo "targets: <= 15 %; mean 10.0 +- 0.1 ms, 99th percentile <= 12 ms; mean <= 6 ms, max <= 11 ms"

@@ -14,8 +14,9 @@ bool send_all = true;
 BITMAP *big = nullptr;     // the enlarged frame, as sent
 BITMAP *page = nullptr;    // what the dialogs draw on
 BITMAP *with_pointer = nullptr;
-std::vector<int> column_of; // the frame column of each column of the enlarged frame
-int planned_w = 0, planned_h = 0;
+// The frame column of each column of the enlarged frame, made for these widths.
+std::vector<int> column_of;
+int column_of_frame_w = 0, column_of_w = 0;
 
 BITMAP *frame_sized(BITMAP *&b, int w, int h)
 {
@@ -34,6 +35,15 @@ bool enlarged() { return Sys_frame_w != 800 || Sys_frame_h != 600 || Sys_frame_x
 // i of n; i may be n.
 int first(int i, int n, int size) { return static_cast<int>((static_cast<long long>(i) * size + n - 1) / n); }
 
+// Frame pixels [x0, x1) of a row, each N times over.
+template <int N> void widen(const unsigned char *in, unsigned char *out, int x0, int x1)
+{
+    unsigned char *o = out + N * x0;
+    for (int x = x0; x < x1; x++)
+        for (int k = 0; k < N; k++)
+            *o++ = in[x];
+}
+
 // Frame rows [y0, y1), columns [x0, x1) to the screen, enlarged.
 void send(BITMAP *frame, int y0, int y1, int x0, int x1)
 {
@@ -48,12 +58,12 @@ void send(BITMAP *frame, int y0, int y1, int x0, int x1)
     }
     if (!frame_sized(big, Sys_frame_w, Sys_frame_h))
         return;
-    if (planned_w != Sys_frame_w || planned_h != w) {
+    if (column_of_frame_w != Sys_frame_w || column_of_w != w) {
         column_of.resize(Sys_frame_w);
         for (int x = 0; x < Sys_frame_w; x++)
             column_of[x] = static_cast<int>(static_cast<long long>(x) * w / Sys_frame_w);
-        planned_w = Sys_frame_w;
-        planned_h = w;
+        column_of_frame_w = Sys_frame_w;
+        column_of_w = w;
     }
     const int b0 = first(x0, w, Sys_frame_w), b1 = first(x1, w, Sys_frame_w);
     const int r0 = first(y0, h, Sys_frame_h), r1 = first(y1, h, Sys_frame_h);
@@ -69,8 +79,11 @@ void send(BITMAP *frame, int y0, int y1, int x0, int x1)
         }
         const unsigned char *in = frame->line[y];
         if (whole && n == 2) {
-            for (int x = x0; x < x1; x++)
-                out[2 * x] = out[2 * x + 1] = in[x];
+            widen<2>(in, out, x0, x1);
+        } else if (whole && n == 3) {
+            widen<3>(in, out, x0, x1);
+        } else if (whole && n == 4) {
+            widen<4>(in, out, x0, x1);
         } else if (whole) {
             for (int x = x0; x < x1; x++)
                 memset(out + n * x, in[x], n);
