@@ -1,6 +1,7 @@
 // The end on SIGTERM, SIGINT and SIGHUP, each in a process of its own: the
 // status, an ignored signal staying ignored, and a shutdown that never
-// finishes or that someone else ends with another status.
+// finishes or that someone else ends with another status; the end on the
+// window's close button, and the signals after a start that failed.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -65,6 +66,39 @@ TEST(SignalsDeathTest, EndWithTheSignalsStatusOrStayIgnored)
     };
     for (const Case &c : cases)
         EXPECT_EXIT(run(c.sig, c.ignored, c.kind), ::testing::ExitedWithCode(c.status), "") << c.what;
+}
+
+// The window's close button: noted on any thread, the shutdown on the game's
+// own with status 0.
+[[noreturn]] void run_close()
+{
+    Sys_signals_hold();
+    shutdown_kind = ENDS;
+    game_thread = std::this_thread::get_id();
+    Sys_quit_hook = shutdown_hook;
+    Sys_signals_install();
+    std::thread([] {
+        Sys_quit_close();
+        Sys_quit_check();
+    }).join();
+    Sys_quit_check();
+    exit(99);
+}
+
+// A start that failed: a signal held back meanwhile acts as without the game.
+[[noreturn]] void failed_start(int sig)
+{
+    Sys_signals_hold();
+    raise(sig);
+    Sys_signals_release();
+    exit(99);
+}
+
+TEST(SignalsDeathTest, CloseButtonEndsWithZeroAndAFailedStartLetsSignalsThrough)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(run_close(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(failed_start(SIGTERM), ::testing::KilledBySignal(SIGTERM), "");
 }
 
 } // namespace

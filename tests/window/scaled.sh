@@ -4,8 +4,9 @@
 # match exactly as the x1 window does, each pixel a 2 x 2 block, and its
 # buttons answer clicks where they are drawn; full screen on a large desktop
 # puts the x2 frame in the middle with black around; the window's title,
-# class and icon; its close button ends the game with status 0 from the menu
-# and from a match; --help, --version and a bad option.
+# class and icon; its close button ends the game with status 0 from the menu,
+# the confirmation, a match and the key setup page; --help, --version and a
+# bad option.
 source "$(dirname "$0")/lib.sh"
 HERE=$(dirname "$0")
 
@@ -110,6 +111,28 @@ close_window
 wait_game_end 5
 [ "$GAME_STATUS" = 0 ] || fail "closed in the menu, status $GAME_STATUS"
 [ "$(grep -c '' "$GAME_OUT")" = 5 ] || fail "closed in the menu: $(cat "$GAME_OUT")"
+
+# Closed at the confirmation, which waits for its answer at the game's pace.
+start_game
+move_mouse 700 560
+pass_splashes
+_press 420 104 || fail "New game did nothing"
+wait_for_pixel 494 100 '#FFFFFF' 10 || fail "no setup dialog"
+_press 400 524 || fail "no confirmation"
+close_window
+wait_game_end 5
+[ "$GAME_STATUS" = 0 ] || fail "closed at the confirmation, status $GAME_STATUS"
+
+# Closed on the key setup page: it ends as the page does, with no banner
+# and no settings written.
+GAME_ARGS=(--window --scale 2 --setup-keys)
+start_game
+wait_still 5 || fail "the key setup page does not settle"
+close_window
+wait_game_end 5
+[ "$GAME_STATUS" = 0 ] || fail "closed on the key setup page, status $GAME_STATUS"
+[ ! -s "$GAME_OUT" ] || fail "closed on the key setup page: $(cat "$GAME_OUT")"
+[ ! -e "$XDG_CONFIG_HOME/vennaroikka/settings.cfg" ] || fail "closed on the key setup page, settings written"
 
 # Full screen on a 2560 x 1440 desktop, x2: the frame at (480, 120), black around.
 kill "$XVFB_PID"; wait "$XVFB_PID" 2>/dev/null || true; XVFB_PID=
