@@ -7,6 +7,10 @@
 
 #include "sys/signals.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+
 extern "C" void Sys_Use_icon(); // icon.c
 
 int Sys_display_card = GFX_AUTODETECT;
@@ -41,6 +45,19 @@ void place(int card, int screen_w, int screen_h, int frame_w, int frame_h)
 
 void close_button() { Sys_quit_close(); }
 END_OF_FUNCTION(close_button)
+
+// The display went away (a logout, the X server stopped): there is nothing
+// left to show or release on it, and the library's shutdown would wait on
+// the thread that found it out. The game ends at once, with a signal's
+// status when one asked for the end.
+int display_gone(Display *)
+{
+    static const char line[] = "vennaroikka: the display went away\n";
+    fflush(nullptr);
+    if (write(STDERR_FILENO, line, sizeof line - 1) < 0) {
+    }
+    _exit(Sys_quit_signal() ? 128 + Sys_quit_signal() : 1);
+}
 
 int frame_of(int at, int origin, int size, int frame_size)
 {
@@ -99,6 +116,7 @@ int Sys_Display_open(int mode, int scale)
     set_window_title("Vennaroikka");
     LOCK_FUNCTION(close_button);
     set_close_button_callback(close_button);
+    XSetIOErrorHandler(display_gone);
     gui_mouse_x = Sys_Pointer_x;
     gui_mouse_y = Sys_Pointer_y;
     gui_mouse_b = pointer_b;

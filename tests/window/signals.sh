@@ -3,7 +3,8 @@
 # shows, again and again; SIGHUP at the confirmation, SIGINT at the menu;
 # SIGTERM in a match with the X server stopped at once, as at a desktop
 # logout; and SIGINT ignored by whoever started the game stays ignored.
-# Each ends through the game's shutdown with 128 + the signal's number.
+# Each ends through the game's shutdown with 128 + the signal's number. The
+# X server stopped with no signal ends the game with 1.
 source "$(dirname "$0")/lib.sh"
 
 # signal_end NAME SIGNAL STATUS: sends SIGNAL and waits for the game to end with STATUS.
@@ -40,6 +41,15 @@ wait_game_end 10 || fail "the game hangs with the X server gone"
 [ "$GAME_STATUS" = 143 ] || fail "SIGTERM and the X server gone: status $GAME_STATUS"
 set +e; wait "$XVFB_PID"; set -e
 XVFB_PID=
+
+# The X server stopped with no signal: the game ends at once, with status 1.
+start_game
+enter_two_player_match
+kill "$XVFB_PID"
+set +e; wait "$XVFB_PID"; set -e
+XVFB_PID=
+wait_game_end 10
+[ "$GAME_STATUS" = 1 ] || fail "the X server gone: status $GAME_STATUS"
 
 # Started with SIGINT ignored, as a script's background job is: SIGINT does
 # nothing, the splash still answers its key, and SIGTERM ends the game. Had
