@@ -4,6 +4,8 @@
 #include "sys/signals.h"
 
 #include <allegro.h>
+#include <allegro/platform/aintunix.h>
+#include <xalleg.h>
 
 #include <semaphore.h>
 
@@ -53,6 +55,11 @@ void Sys_Pace_wait()
     // Ticks that passed while a frame ran late are dropped: no burst after it.
     while (sem_trywait(&pace_ticks) == 0) {
     }
+    // The library reads the keys and the mouse on a thread of its own, every
+    // 10 ms at a phase of its own: read here too, so that a pass sees what
+    // was pressed before its tick, not up to 10 ms later.
+    if (_xwin.display)
+        _xwin_handle_input();
 }
 
 void Sys_Wait_key()
