@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "arena/tiles.h"
+#include "match/hunter.h"
 #include "match/state.h"
 #include "match/weapons.h"
 #include "sys/sound.h"
@@ -47,11 +48,11 @@ bool ship_in_tile(const alus &ufo, int row, int col)
     return std::abs(dy) < H && std::abs(dy + H) > H / 2 + 2 && std::abs(dx) < W && std::abs(dx + W) > W / 2 + 2;
 }
 
-// The bot turns to a random one of the first seven headings each time a
-// wall puts it back.
+// The designed bot turns to a random one of the first seven headings each
+// time a wall puts it back; the hunter is stopped like a player.
 void ship_blocked(alus &ufo)
 {
-    if (&ufo == &ufo2 && Boot == 1)
+    if (&ufo == &ufo2 && Boot == 1 && !Hunter_match())
         ufo2.suunta = rand() % 7;
     ufo.x = ufo.edel_x;
     ufo.y = ufo.edel_y;

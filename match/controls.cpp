@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "match/hunter.h"
 #include "match/state.h"
 #include "shell/settings.h"
 #include "sys/keynames.h"
@@ -112,6 +113,9 @@ void Read_controls()
             controls_held[side][c] = key[control_keys[side][c]] ? 1 : 0;
     read_pad(0);
     read_pad(1);
+    // In a hunter match Green's row is what the hunter presses.
+    if (Hunter_match())
+        Hunter_press(1);
     if (controls_hook)
         controls_hook();
 }

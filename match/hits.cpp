@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "match/controls.h"
+#include "match/hunter.h"
 #include "match/state.h"
 #include "match/weapons.h"
 #include "shell/options.h"
@@ -117,7 +118,7 @@ void F2_jippo()
         ufo1.y = ufo1.edel_y;
         ufo2.x = ufo2.edel_x;
         ufo2.y = ufo2.edel_y;
-        if (Boot == 1)
+        if (Boot == 1 && !Hunter_match())
             ufo2.suunta = rand() % 7;
     }
 }

@@ -8,6 +8,7 @@
 #include "match/clock.h"
 #include "match/controls.h"
 #include "match/hits.h"
+#include "match/hunter.h"
 #include "match/movement.h"
 #include "match/setup.h"
 #include "match/state.h"
@@ -36,12 +37,20 @@ void count_passes_two_player()
     ufo2.CloakingTime++;
 }
 
+// The designed bot uses none of Green's counters; the hunter flies Green by
+// the players' rules, which count them.
 void count_passes_bot()
 {
     kaantya++;
     laskuri++;
     laskuri3++;
     ufo1.CloakingTime++;
+    if (Hunter_match()) {
+        kaantya2++;
+        laskuri2++;
+        laskuri4++;
+        ufo2.CloakingTime++;
+    }
 }
 
 // Clear, then copy the arena over it. The arena picture is made the size of
@@ -102,7 +111,8 @@ bool BotGame_pass()
     background();
     Draw_everything();
     Nappaimet();
-    Kun_Bootti_Pelaa();
+    if (!Hunter_match())
+        Kun_Bootti_Pelaa();
     Ampua();
     Laser();
     Draw_Map();
@@ -111,6 +121,8 @@ bool BotGame_pass()
     Paused();
     Kuolleva();
     Nayta_F1();
+    if (Hunter_match())
+        Info(); // Green's pain matters when Green fights back
     F2_jippo();
     Timing();
     Tilanne();

@@ -4,6 +4,7 @@
 #include <allegro.h>
 
 #include "match/controls.h"
+#include "match/hunter.h"
 #include "match/state.h"
 
 int S = 0, X = 0, Y = 0, N = 0;
@@ -103,6 +104,6 @@ void Missile_return()
 void Nappaimet()
 {
     steer(ufo1, kaantya, Red);
-    if (Boot == 0)
+    if (Boot == 0 || Hunter_match())
         steer(ufo2, kaantya2, Green);
 }

@@ -5,11 +5,14 @@
 #include "arena/mapfile.h"
 #include "arena/tiles.h"
 #include "match/hits.h"
+#include "match/hunter.h"
 #include "match/starts.h"
 #include "match/state.h"
 #include "shell/dialogs.h"
 #include "shell/resources.h"
+#include "shell/settings.h"
 
+#include <ctime>
 #include <initializer_list>
 
 static void Mika_alus(); // the ship table
@@ -158,6 +161,7 @@ void NewGame_setup()
 void BotGame_setup()
 {
     Boot = 1;
+    Bot_skill = Skill_named(Setting("bot", "skill"));
     reset_rounds();
     place(ufo1, BOT_RED_X, BOT_RED_Y, 8);
     place(ufo2, BOT_GREEN_X, BOT_GREEN_Y, 0);
@@ -167,6 +171,15 @@ void BotGame_setup()
     green_alus = 7; // Blue_Ufo
     green_voc = 0;  // Mad
     default_missiles();
-    MAP = map01;    // a bot match is always played on Empty
+    // The designed bot's match is always played on Empty; a bot that finds
+    // its way plays on the arena the options choose.
+    if (Hunter_match())
+        Mika_Rata();
+    else
+        MAP = map01;
     ships_and_arena();
+    if (Hunter_match()) {
+        static unsigned matches = 0;
+        Hunter_start(Green, Bot_skill, unsigned(time(nullptr)) * 2654435761u + ++matches);
+    }
 }

@@ -59,6 +59,7 @@ Entry table[] = {
     {"green", "phaser", "Q", nullptr, key_name, "", FROM_DEFAULT},
     {"green", "pad", "2", "0|1|2|3|4", nullptr, "", FROM_DEFAULT},
     {"green", "rumble", "on", "on|off", nullptr, "", FROM_DEFAULT},
+    {"bot", "skill", "designed", "designed|easy|normal|hard", nullptr, "", FROM_DEFAULT},
 };
 
 bool same(const char *a, const char *b) { return strcasecmp(a, b) == 0; }
@@ -165,6 +166,8 @@ void usage(FILE *out)
             "  --fullscreen        play on the whole screen\n"
             "  --scale auto|fit|1|2|3|4\n"
             "                      how much the picture is enlarged\n"
+            "  --bot designed|easy|normal|hard\n"
+            "                      who flies the bot: the random walker, or one that fights\n"
             "  --config FILE       read the settings from FILE\n"
             "  --setup-keys        choose both players' keys and try them\n"
             "  --help              show this help and exit\n"
@@ -262,6 +265,12 @@ int Settings_command_line(int argc, char **argv)
                 return bad_option(("bad value for '--scale': '" + std::string(v) + "'").c_str());
         } else if (a == "--setup-keys") {
             setup_keys_wanted = true;
+        } else if (a == "--bot") {
+            const char *v = next();
+            if (!v)
+                return bad_option("option '--bot' needs a value");
+            if (!set_from_command_line("bot", "skill", v))
+                return bad_option(("bad value for '--bot': '" + std::string(v) + "'").c_str());
         } else if (a == "--config") {
             const char *v = next();
             if (!v || !*v)

@@ -12,6 +12,7 @@
 #include "match/clock.h"
 #include "match/controls.h"
 #include "match/hits.h"
+#include "match/hunter.h"
 #include "match/movement.h"
 #include "match/setup.h"
 #include "match/state.h"
@@ -175,6 +176,7 @@ void ResetGame()
     BootMoveTime = 0;
     BMT = 50;
     BootLiikkumis = 0;
+    Bot_skill = SKILL_DESIGNED;
     minute = seconds = minisecond = 0;
     memset(kehveli, 0, sizeof kehveli);
     memset(palikka, 0, sizeof palikka);
