@@ -3,7 +3,9 @@
 // distance when hurt, by pressing its side's controls once a pass.
 #include "match/hunter.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <strings.h>
@@ -33,7 +35,7 @@ const Level levels[] = {
     {1, 0, 0, 0, 0, 0, 0},        // designed: never a hunter
     {20, 0, 8, 30, 25, 120, 0},   // easy
     {8, 1, 2, 8, 70, 200, 60},    // normal
-    {2, 1, 0, 0, 100, 260, 50},   // hard
+    {2, 1, 0, 0, 95, 260, 50},    // hard
 };
 
 constexpr int NODES = MAP_ROWS * MAP_COLS;
@@ -70,13 +72,36 @@ int fdiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 bool wall(int r, int c) { return r >= 0 && r < MAP_ROWS && c >= 0 && c < MAP_COLS && palikka[r][c] == 1; }
 
 // A shot ends on a wall tile whose corner lies within 9 pixels on both axes.
-bool shot_walled(int x, int y)
+bool shot_walled_slow(int x, int y)
 {
     for (int r = fdiv(y, TILE); r * TILE <= y + 9; r++)
         for (int c = fdiv(x, TILE); c * TILE <= x + 9; c++)
             if (wall(r, c))
                 return true;
     return false;
+}
+
+// The same, for every place a shot can be after the wrap: made once a match.
+unsigned char shot_stop[621][821];
+
+void mark_shot_stops()
+{
+    memset(shot_stop, 0, sizeof shot_stop);
+    for (int r = 0; r < MAP_ROWS; r++)
+        for (int c = 0; c < MAP_COLS; c++) {
+            if (!wall(r, c))
+                continue;
+            for (int y = std::max(-20, r * TILE - 9); y <= std::min(600, r * TILE + 9); y++)
+                memset(&shot_stop[y + 20][std::max(-20, c * TILE - 9) + 20], 1,
+                       std::min(800, c * TILE + 9) - std::max(-20, c * TILE - 9) + 1);
+        }
+}
+
+bool shot_walled(int x, int y)
+{
+    if (x < -20 || x > 800 || y < -20 || y > 600)
+        return shot_walled_slow(x, y);
+    return shot_stop[y + 20][x + 20] != 0;
 }
 
 // The tiles that stop a ship of size w at x: corners in (x + w/2 + 2 - w, x + w).
@@ -140,8 +165,12 @@ struct Hunter {
     int size, off;            // the ship's size; where in its node the ship sits
     int lo, hi;               // tiles a node's ship touches, from its own corner tile
     unsigned char open[MAP_ROWS][MAP_COLS];
+    unsigned char moves[MAP_ROWS][MAP_COLS]; // bit k: the move of `around[k]` is open
     short dist[MAP_ROWS][MAP_COLS]; // nodes from the other ship
     int field_c, field_r;     // the other ship's node when dist was made
+    // The next dist, made a share a pass so that no pass pays for all of it.
+    short fresh[MAP_ROWS][MAP_COLS];
+    int queue[NODES], head, tail, making, make_c, make_r;
     int goal_c, goal_r;       // the node it is flying to; -1: none
     int pass, next_look;
     Mode mode;
@@ -150,12 +179,16 @@ struct Hunter {
     int fire_missile, fire_phaser;
     int move_h, move_sign;    // a move held through a dodge or an unstick
     int turn_dir;
-    int last_x, last_y, moved_for, still;
+    int last_x, last_y, moved_for, still, idle;
+    int aiming, enemy_pain, no_aim_until; // passes aimed since the other ship was last hurt
     int seen_x, seen_y, seen_vx, seen_vy, seen;
+    unsigned judged, dodged; // the other side's shots looked at once, and those it dodges
 };
 
 Hunter hunters[2];
-int queue[NODES];
+
+const int around[8][2] = {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
+int next_node[NODES][8]; // the node each move leads to, over the wrap
 
 unsigned next_random(Hunter &h)
 {
@@ -207,6 +240,22 @@ void open_nodes(Hunter &h)
         }
 }
 
+bool can_move(const Hunter &h, int c, int r, int dc, int dr);
+
+void note_moves(Hunter &h)
+{
+    for (int r = 0; r < MAP_ROWS; r++)
+        for (int c = 0; c < MAP_COLS; c++) {
+            h.moves[r][c] = 0;
+            for (int k = 0; k < 8; k++) {
+                next_node[r * MAP_COLS + c][k] =
+                    ((r + around[k][1] + MAP_ROWS) % MAP_ROWS) * MAP_COLS + (c + around[k][0] + MAP_COLS) % MAP_COLS;
+                if (h.open[r][c] && can_move(h, c, r, around[k][0], around[k][1]))
+                    h.moves[r][c] |= 1 << k;
+            }
+        }
+}
+
 int node_col(const Hunter &h, int x)
 {
     int c = fdiv(x - h.off + TILE / 2, TILE);
@@ -236,37 +285,52 @@ bool can_move(const Hunter &h, int c, int r, int dc, int dr)
 }
 
 // Nodes from the other ship's node to every node, over the grid and its wrap.
-void make_field(Hunter &h, int tc, int tr)
+constexpr int FIELD_SHARE = 1000; // nodes a pass
+
+void start_field(Hunter &h, int tc, int tr)
 {
-    for (auto &row : h.dist)
+    for (auto &row : h.fresh)
         for (short &d : row)
             d = FAR;
-    int head = 0, tail = 0;
-    for (int ring = 0; ring <= 3 && tail == 0; ring++)
+    h.head = h.tail = 0;
+    for (int ring = 0; ring <= 3 && h.tail == 0; ring++)
         for (int dr = -ring; dr <= ring; dr++)
             for (int dc = -ring; dc <= ring; dc++) {
                 int c = wrap_c(tc + dc), r = wrap_r(tr + dr);
-                if (h.open[r][c] && h.dist[r][c] == FAR) {
-                    h.dist[r][c] = short(ring);
-                    queue[tail++] = r * MAP_COLS + c;
+                if (h.open[r][c] && h.fresh[r][c] == FAR) {
+                    h.fresh[r][c] = short(ring);
+                    h.queue[h.tail++] = r * MAP_COLS + c;
                 }
             }
-    while (head < tail) {
-        int n = queue[head++], r = n / MAP_COLS, c = n % MAP_COLS;
-        short d = short(h.dist[r][c] + 1);
-        for (int dr = -1; dr <= 1; dr++)
-            for (int dc = -1; dc <= 1; dc++) {
-                if (!(dc || dr))
-                    continue;
-                int c2 = wrap_c(c + dc), r2 = wrap_r(r + dr);
-                if (h.dist[r2][c2] <= d || !can_move(h, c, r, dc, dr))
-                    continue;
-                h.dist[r2][c2] = d;
-                queue[tail++] = r2 * MAP_COLS + c2;
+    h.making = 1;
+    h.make_c = tc;
+    h.make_r = tr;
+}
+
+// Goes on with the field being made; true once it is made and in use.
+bool go_on_field(Hunter &h)
+{
+    short *dist = &h.fresh[0][0];
+    const unsigned char *moves = &h.moves[0][0];
+    for (int done = 0; h.head < h.tail && done < FIELD_SHARE; done++) {
+        int n = h.queue[h.head++];
+        short d = short(dist[n] + 1);
+        unsigned m = moves[n];
+        for (int k = 0; m; k++, m >>= 1) {
+            int n2 = next_node[n][k];
+            if ((m & 1) && dist[n2] > d) {
+                dist[n2] = d;
+                h.queue[h.tail++] = n2;
             }
+        }
     }
-    h.field_c = tc;
-    h.field_r = tr;
+    if (h.head < h.tail)
+        return false;
+    memcpy(h.dist, h.fresh, sizeof h.dist);
+    h.field_c = h.make_c;
+    h.field_r = h.make_r;
+    h.making = 0;
+    return true;
 }
 
 // Where the hunter has the other ship: its last seen place, since a cloaked
@@ -290,10 +354,14 @@ void look_at_enemy(Hunter &h, const alus &enemy)
 // as the hunter expects it to move; 0 when a wall or the reach comes first.
 int shot_reaches(const Hunter &h, const Level &lv, const alus &enemy, int x, int y, int hd, int n)
 {
+    // No further than the other ship is, and a little: a shot that has gone
+    // past it does not come back.
+    int far = std::max(std::abs(wrap_dx(h.seen_x - x)), std::abs(wrap_dy(h.seen_y - y)));
+    int steps = std::min(lv.reach, far / std::max(1, n / 2) + 20);
     if (shot_walled(x, y))
         return 0;
     int m = lv.margin;
-    for (int k = 1; k <= lv.reach; k++) {
+    for (int k = 1; k <= steps; k++) {
         step(hd, n, x, y, 1);
         int ex = h.seen_x + lv.lead * h.seen_vx * k, ey = h.seen_y + lv.lead * h.seen_vy * k;
         int dx = wrap_dx(x - ex), dy = wrap_dy(y - ey);
@@ -335,24 +403,47 @@ int first_hit(const alus &me, const Shot *shots, int count, int gate, int turn, 
     return 0;
 }
 
-// The other side's shots that would hit the ship standing where it is.
-int threats(const alus &me, const Side &enemy, Shot *out)
+// The other side's shots that would hit the ship standing where it is, at
+// most four, and only those the level dodges: each shot is judged once.
+int threats(Hunter &h, const Level &lv, const alus &me, const Side &enemy, Shot *out)
 {
     int n = 0;
-    for (int i = 0; i < *enemy.capacity; i++)
-        if (enemy.missiles[i].viuh == 1 && enemy.missiles[0].ammuttu > 0)
+    unsigned bits[2 * MISSILE_SLOTS + 2 * PHASERS_IN_USE];
+    for (int i = 0; i < *enemy.capacity; i++) {
+        if (enemy.missiles[i].viuh != 1) {
+            h.judged &= ~(1u << i);
+            continue;
+        }
+        if (enemy.missiles[0].ammuttu > 0) {
+            bits[n] = 1u << i;
             out[n++] = {enemy.missiles[i].x, enemy.missiles[i].y, enemy.missiles[i].suunta, enemy.missiles[0].nopeus};
-    for (int i = 0; i < PHASERS_IN_USE; i++)
-        if (enemy.phaser[i].viuh == 1 && enemy.phaser[0].ammuttu > 0)
+        }
+    }
+    for (int i = 0; i < PHASERS_IN_USE; i++) {
+        if (enemy.phaser[i].viuh != 1) {
+            h.judged &= ~(1u << (MISSILE_SLOTS + i));
+            continue;
+        }
+        if (enemy.phaser[0].ammuttu > 0) {
+            bits[n] = 1u << (MISSILE_SLOTS + i);
             out[n++] = {enemy.phaser[i].x, enemy.phaser[i].y, enemy.phaser[i].suunta, enemy.phaser[0].nopeus};
+        }
+    }
+    h.dodged &= h.judged;
     // Only those coming at the ship within the next 45 passes, and not into a wall first.
     int kept = 0;
-    for (int i = 0; i < n; i++) {
+    for (int i = 0; i < n && kept < 4; i++) {
         Shot s = out[i];
         for (int t = 1; t <= 45; t++) {
             step(s.h, s.n, s.x, s.y, 1);
             if (s.x >= me.x - 4 && s.x <= me.x + me.leveys + 4 && s.y >= me.y - 4 && s.y <= me.y + me.korkeus + 4) {
-                out[kept++] = out[i];
+                if (!(h.judged & bits[i])) {
+                    h.judged |= bits[i];
+                    if (chance(h, lv.dodge))
+                        h.dodged |= bits[i];
+                }
+                if (h.dodged & bits[i])
+                    out[kept++] = out[i];
                 break;
             }
             if (shot_walled(s.x, s.y))
@@ -474,8 +565,8 @@ void think(Hunter &h, const Level &lv, const alus &me, const alus &enemy, const 
 {
     h.fire_missile = h.fire_phaser = 0;
     Shot shots[2 * MISSILE_SLOTS + 2 * PHASERS_IN_USE];
-    int count = threats(me, theirs, shots);
-    if (count > 0 && chance(h, lv.dodge)) {
+    int count = threats(h, lv, me, theirs, shots);
+    if (count > 0) {
         plan_dodge(h, me, mine, shots, count);
         return;
     }
@@ -513,9 +604,19 @@ void think(Hunter &h, const Level &lv, const alus &me, const alus &enemy, const 
     }
     if (h.aim >= 0 && chance(h, lv.slip))
         h.aim = (h.aim + (chance(h, 50) ? 1 : 15)) % 16;
-    // A far line is used when the heading happens to be on it; a near one is turned to.
+    // A near line is turned to; a far one is used only when the heading
+    // happens to be on it, on the way nearer. Aiming that hits nothing for
+    // long gives way to going nearer for a while.
     bool near = aim_at > 0 && aim_at <= 70;
-    h.mode = h.aim >= 0 && (near || h.aim == me.suunta) ? AIM : APPROACH;
+    if (enemy.kesto != h.enemy_pain) {
+        h.enemy_pain = enemy.kesto;
+        h.aiming = 0;
+    }
+    if (h.aiming > 300) {
+        h.aiming = 0;
+        h.no_aim_until = h.pass + 150;
+    }
+    h.mode = near && h.pass >= h.no_aim_until ? AIM : APPROACH;
 }
 
 void unstick(Hunter &h, const alus &me)
@@ -558,7 +659,12 @@ void Hunter_start(int side, int skill, unsigned seed)
     h.size = me.leveys > 0 ? me.leveys : 26;
     node_geometry(h);
     open_nodes(h);
+    note_moves(h);
+    mark_shot_stops();
     h.field_c = h.field_r = -100;
+    for (auto &row : h.dist)
+        for (short &d : row)
+            d = FAR;
     h.goal_c = -1;
     h.aim = -1;
     h.mode = APPROACH;
@@ -592,10 +698,10 @@ void Hunter_press(int side)
     int ec = node_col(h, h.seen_x + enemy.leveys / 2 - h.size / 2);
     int er = node_row(h, h.seen_y + enemy.korkeus / 2 - h.size / 2);
     int fc = wrap_dx((ec - h.field_c) * TILE) / TILE, fr = wrap_dy((er - h.field_r) * TILE) / TILE;
-    if (fc > 3 || fc < -3 || fr > 3 || fr < -3) {
-        make_field(h, ec, er);
+    if (!h.making && (fc > 3 || fc < -3 || fr > 3 || fr < -3))
+        start_field(h, ec, er);
+    if (h.making && go_on_field(h))
         h.goal_c = -1;
-    }
 
     if (h.pass >= h.next_look) {
         think(h, lv, me, enemy, mine, theirs);
@@ -627,6 +733,8 @@ void Hunter_press(int side)
         }
         return;
     case AIM:
+        h.idle = 0;
+        h.aiming++;
         if (me.suunta != h.aim) {
             press_turn(side, turn_towards(me.suunta, h.aim));
             return;
@@ -648,10 +756,15 @@ void Hunter_press(int side)
     int c = node_col(h, me.x), r = node_row(h, me.y);
     int here = h.dist[r][c];
     bool away = lv.hurt > 0 && me.kesto >= lv.hurt && me.kesto > enemy.kesto;
-    if (!away && here != FAR && here <= 3)
+    if ((!away && here != FAR && here <= 3) || (away && here != FAR && here >= 25)) {
+        // Near, or far enough, but with no line to fire on: after a while it
+        // looks for one elsewhere.
+        if (++h.idle > 80) {
+            h.idle = 0;
+            unstick(h, me);
+        }
         return;
-    if (away && here != FAR && here >= 25)
-        return;
+    }
     if (h.goal_c >= 0) {
         int dx = wrap_dx(h.goal_c * TILE + h.off - me.x), dy = wrap_dy(h.goal_r * TILE + h.off - me.y);
         if (dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1)
@@ -663,8 +776,13 @@ void Hunter_press(int side)
         else
             pick_nearest(h, me);
     }
-    if (h.goal_c >= 0)
+    if (h.goal_c >= 0) {
         fly_to_goal(h, side, me);
+    } else if (++h.idle > 80) {
+        // No way on from here (the other ship is where this one cannot go).
+        h.idle = 0;
+        unstick(h, me);
+    }
     // On the way, a shot that happens to line up is taken.
     if (h.fire_missile && missile_ready && me.Special != 1)
         press(side, C_MISSILE);

@@ -1,0 +1,284 @@
+// bot_bench.cpp -- the hunter in simulated bot matches: how often each level
+// wins against each opponent, how long the matches last and what the hunter
+// costs a pass. Prints figures; it tests nothing.
+#include <allegro.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "arena/tiles.h"
+#include "match/controls.h"
+#include "match/hunter.h"
+#include "match/loop.h"
+#include "match/movement.h"
+#include "match/setup.h"
+#include "match/state.h"
+#include "shell/dialogs.h"
+#include "shell/options.h"
+#include "shell/resources.h"
+#include "shell/settings.h"
+#include "sys/dialog.h"
+#include "sys/pace.h"
+#include "sys/sound.h"
+
+namespace {
+
+// The thread's own CPU time, in microseconds: what the work costs, without the
+// time the machine gave to other programs meanwhile.
+double cpu_us()
+{
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
+}
+
+constexpr int MATCHES = 200;
+constexpr int CAP = 30000; // five minutes of passes; a match still on then is a draw
+
+const char *map_names[] = {"Cave.map", "Empty.map", "Nice.map", "Metal.map"};
+const char *skill_names[] = {"designed", "easy", "normal", "hard"};
+
+void quiet(SAMPLE *, int, int, int) {}
+void no_rest(unsigned) {}
+void no_wait() {}
+int no_dialog(DIALOG *, int) { return -1; }
+int no_alert(const char *, const char *, const char *, const char *, const char *, int, int) { return 1; }
+
+bool set_up(const char *data_dir)
+{
+    if (chdir(data_dir) != 0)
+        return false;
+    install_allegro(SYSTEM_NONE, &errno, atexit);
+    set_color_depth(8);
+    data = load_datafile("pictures.dat");
+    ship = load_datafile("ship.dat");
+    missiles = load_datafile("Missiles.dat");
+    textures = load_datafile("Textures.dat");
+    sound01 = load_datafile("sound01.dat");
+    sound02 = load_datafile("sound02.dat");
+    Own = load_bitmap("OwnShip.bmp", nullptr);
+    if (!data || !ship || !missiles || !textures || !sound01 || !sound02 || !Own)
+        return false;
+    buf = create_bitmap(800, 600);
+    The_map = create_bitmap(800, 600);
+    matsi = create_bitmap(800, 600);
+    Cloaking = create_bitmap(24, 24);
+    clear_to_color(Cloaking, 0);
+    MapStruct();
+    Sys_sound_hook = quiet;
+    Sys_rest_hook = no_rest;
+    Sys_wait_hook = no_wait;
+    Sys_dialog_hook = no_dialog;
+    Sys_alert_hook = no_alert;
+    tormays = 2; // as the game starts: ship-to-ship collision on
+    return true;
+}
+
+// What flies Red.
+enum Opponent { WALKER, RANDOM, HUNTER_EASY, HUNTER_NORMAL, HUNTER_HARD };
+const char *opponent_names[] = {"designed walk", "random Red", "easy", "normal", "hard"};
+
+// --- Red on the designed bot's walk ------------------------------------------
+// The walk of Kun_Bootti_Pelaa, on Red's ship: a forward step every pass, a
+// new heading rand() % 15 every 30 or 40 passes, and rand() % 7 when a wall
+// or Green has put it back. Red's keys stay up; the walk moves Red's position
+// at the start of each pass, where Read_controls calls the hook.
+int walk_time, walk_period, walk_mode, walk_stepped;
+
+void walk_red()
+{
+    controls_held[Red][C_LEFT] = controls_held[Red][C_RIGHT] = 0;
+    controls_held[Red][C_THRUST] = controls_held[Red][C_REVERSE] = 0;
+    controls_held[Red][C_MISSILE] = controls_held[Red][C_PHASER] = 0;
+    if (walk_stepped && ufo1.x == ufo1.edel_x && ufo1.y == ufo1.edel_y)
+        ufo1.suunta = rand() % 7;
+    walk_time++;
+    walk_period = walk_mode == 0 ? 30 : walk_mode == 1 ? 40 : walk_period;
+    if (walk_time >= walk_period) {
+        ufo1.suunta = rand() % 15;
+        walk_mode = rand() % 2;
+        walk_time = 0;
+    }
+    ufo1.edel_x = ufo1.x;
+    ufo1.edel_y = ufo1.y;
+    S = ufo1.suunta;
+    X = ufo1.x;
+    Y = ufo1.y;
+    N = ufo1.nopeus;
+    Ohjus_suunta();
+    Missile_return();
+    ufo1.x = X;
+    ufo1.y = Y;
+    walk_stepped = ufo1.x != ufo1.edel_x || ufo1.y != ufo1.edel_y;
+}
+
+// --- Red flown at random --------------------------------------------------------
+// Every 10 to 40 passes Red picks new controls: a turn half of the time, thrust
+// or reverse, and each fire key held or not.
+unsigned random_state;
+int random_left;
+int random_row[CONTROL_COUNT];
+
+unsigned next_random()
+{
+    random_state ^= random_state << 13;
+    random_state ^= random_state >> 17;
+    random_state ^= random_state << 5;
+    return random_state;
+}
+
+void random_red()
+{
+    if (--random_left <= 0) {
+        random_left = 10 + int(next_random() % 31);
+        unsigned t = next_random() % 4, m = next_random() % 20;
+        random_row[C_LEFT] = t == 1;
+        random_row[C_RIGHT] = t == 2;
+        random_row[C_THRUST] = m < 12;
+        random_row[C_REVERSE] = m >= 12 && m < 15;
+        random_row[C_MISSILE] = next_random() % 2;
+        random_row[C_PHASER] = next_random() % 2;
+    }
+    for (int c = 0; c < CONTROL_COUNT; c++)
+        controls_held[Red][c] = random_row[c];
+}
+
+// --- the hunter on either side ----------------------------------------------
+Opponent red_is;
+double pass_start;
+double green_cost_sum, green_cost_max, red_cost_sum, red_cost_max;
+long green_presses, red_presses;
+
+// Read_controls has just let the hunter press Green's controls: the CPU time
+// since the pass began is that press and twelve key lookups (and one reading
+// of the clock).
+void red_controls()
+{
+    double g = cpu_us() - pass_start;
+    green_cost_sum += g;
+    green_cost_max = std::max(green_cost_max, g);
+    green_presses++;
+    switch (red_is) {
+    case WALKER: walk_red(); break;
+    case RANDOM: random_red(); break;
+    default: {
+        double t = cpu_us();
+        Hunter_press(Red);
+        double r = cpu_us() - t;
+        red_cost_sum += r;
+        red_cost_max = std::max(red_cost_max, r);
+        red_presses++;
+    }
+    }
+}
+
+struct Tally {
+    int won = 0, lost = 0, drawn = 0;
+    std::vector<int> lengths;
+};
+
+// One match: the level flies Green, the opponent Red, on arena `arena`.
+int play(int level, Opponent opponent, int arena, unsigned seed)
+{
+    the_options[13].d1 = arena;
+    FILE **streams[] = {&map00, &map01, &map02, &map03};
+    *streams[arena] = fopen(map_names[arena], "r");
+    char prog[] = "bot_bench", opt[] = "--bot";
+    char value[16];
+    snprintf(value, sizeof value, "%s", skill_names[level]);
+    char *argv[] = {prog, opt, value, nullptr};
+    Settings_command_line(3, argv);
+    BotGame_setup();
+    Hunter_start(Green, level, seed * 2 + 1);
+    red_is = opponent;
+    if (opponent >= HUNTER_EASY)
+        Hunter_start(Red, SKILL_EASY + (opponent - HUNTER_EASY), seed * 2 + 2);
+    srand(seed);
+    walk_time = walk_mode = walk_stepped = 0;
+    walk_period = 50;
+    random_state = seed * 2654435761u + 7;
+    random_left = 0;
+    controls_hook = red_controls;
+    int passes = 0;
+    for (;;) {
+        pass_start = cpu_us();
+        passes++;
+        if (!BotGame_pass() || passes >= CAP)
+            break;
+    }
+    controls_hook = nullptr;
+    return passes;
+}
+
+double median_seconds(std::vector<int> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    double m = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+    return m / 100.0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const char *dir = getenv("VENNAROIKKA_DATA");
+    if (!set_up(dir ? dir : VENNAROIKKA_DATA_DIR)) {
+        fprintf(stderr, "cannot load the game's files\n");
+        return 1;
+    }
+    int matches = argc > 1 ? atoi(argv[1]) : MATCHES;
+    if (matches <= 0)
+        matches = MATCHES;
+    printf("%d matches a pairing, the four arenas in turn, capped at %d passes (%d s) as a draw.\n", matches, CAP,
+           CAP / 100);
+    printf("Green is the level; Red is the opponent. 'designed walk': Red's position is moved by the designed\n"
+           "bot's walk (rand() %% 15 every 30 or 40 passes, rand() %% 7 when put back), Red's keys up, never firing.\n"
+           "'random Red': Red's controls, new ones every 10..40 passes at random. easy/normal/hard: the hunter\n"
+           "pressing Red's controls.\n\n");
+    printf("%-8s %-14s %5s %5s %5s %7s %10s\n", "level", "against", "won", "lost", "draw", "won %", "median s");
+    const struct {
+        int level;
+        Opponent against;
+    } pairings[] = {
+        {SKILL_EASY, WALKER},   {SKILL_NORMAL, WALKER},       {SKILL_HARD, WALKER},
+        {SKILL_EASY, RANDOM},   {SKILL_NORMAL, RANDOM},       {SKILL_HARD, RANDOM},
+        {SKILL_EASY, HUNTER_EASY}, {SKILL_NORMAL, HUNTER_EASY}, {SKILL_HARD, HUNTER_EASY},
+        {SKILL_EASY, HUNTER_NORMAL}, {SKILL_NORMAL, HUNTER_NORMAL}, {SKILL_HARD, HUNTER_NORMAL},
+        {SKILL_EASY, HUNTER_HARD}, {SKILL_NORMAL, HUNTER_HARD}, {SKILL_HARD, HUNTER_HARD},
+    };
+    for (const auto &p : pairings) {
+        Tally t;
+        for (int i = 0; i < matches; i++) {
+            int passes = play(p.level, p.against, i % 4, unsigned(i + 1));
+            t.lengths.push_back(passes);
+            if (ufo2.Kuolema == Kuollut)
+                t.lost++;
+            else if (ufo1.Kuolema == Kuollut)
+                t.won++;
+            else {
+                t.drawn++;
+                if (getenv("BOT_BENCH_DRAWS"))
+                    fprintf(stderr, "draw arena %d: red (%d,%d) h%d pain %d wins %d, green (%d,%d) h%d pain %d wins %d\n", i % 4, ufo1.x, ufo1.y, ufo1.suunta, ufo1.kesto, ufo1.voitot, ufo2.x, ufo2.y, ufo2.suunta, ufo2.kesto, ufo2.voitot);
+            }
+        }
+        printf("%-8s %-14s %5d %5d %5d %6.1f%% %10.1f\n", skill_names[p.level], opponent_names[p.against], t.won,
+               t.lost, t.drawn, 100.0 * t.won / matches, median_seconds(t.lengths));
+        fflush(stdout);
+    }
+    printf("\nhunter's cost a pass, flying Green (the press and the pass's key lookups): mean %.2f us, max %.1f us "
+           "over %ld passes\n",
+           green_presses ? green_cost_sum / green_presses : 0.0, green_cost_max, green_presses);
+    printf("hunter's cost a pass, flying Red: mean %.2f us, max %.1f us over %ld passes\n",
+           red_presses ? red_cost_sum / red_presses : 0.0, red_cost_max, red_presses);
+    return 0;
+}
