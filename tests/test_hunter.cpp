@@ -1,0 +1,347 @@
+// The hunter: it flies Green only through Green's controls, every move it
+// makes is one a player could make, it finds its way to Red on every arena,
+// and choosing it changes the bot match only where it should.
+#include "tests/fixture.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "arena/mapfile.h"
+#include "arena/tiles.h"
+#include "match/bot.h"
+#include "match/controls.h"
+#include "match/hunter.h"
+#include "match/loop.h"
+#include "match/setup.h"
+#include "match/state.h"
+#include "match/weapons.h"
+#include "shell/dialogs.h"
+#include "shell/options.h"
+#include "shell/settings.h"
+#include "tests/bot_match.h"
+
+namespace {
+
+const char *arenas[] = {"Cave.map", "Empty.map", "Nice.map", "Metal.map"};
+
+const int step_dx[16] = {0, 1, 2, 2, 2, 2, 2, 1, 0, -1, -2, -2, -2, -2, -2, -1};
+const int step_dy[16] = {-2, -2, -2, -1, 0, 1, 2, 2, 2, 2, 2, 1, 0, -1, -2, -2};
+
+struct Point {
+    int x, y;
+    bool operator==(const Point &o) const { return x == o.x && y == o.y; }
+};
+
+Point Stepped(Point p, int heading, int sign)
+{
+    p.x += sign * step_dx[heading];
+    p.y += sign * step_dy[heading];
+    if (p.x > 800) p.x = -20;
+    if (p.x < -20) p.x = 800;
+    if (p.y > 600) p.y = -20;
+    if (p.y < -20) p.y = 600;
+    return p;
+}
+
+void LoadArena(const char *name)
+{
+    MAP = fopen((std::string(VENNAROIKKA_DATA_DIR) + "/" + name).c_str(), "r");
+    ASSERT_NE(MAP, nullptr) << name;
+    LoadMap();
+    MapProgram();
+}
+
+bool SetBot(const char *value)
+{
+    char prog[] = "vennaroikka", opt[] = "--bot";
+    std::string v = value;
+    std::vector<char> val(v.begin(), v.end());
+    val.push_back(0);
+    char *argv[] = {prog, opt, val.data(), nullptr};
+    return Settings_command_line(3, argv) == -1;
+}
+
+// Red flown at random through its controls: a new choice every 10 to 40
+// passes, both fire keys among them.
+unsigned red_random = 1;
+int red_left = 0, red_row[CONTROL_COUNT];
+void RandomRed()
+{
+    if (--red_left <= 0) {
+        red_random = red_random * 1103515245u + 12345u;
+        unsigned r = red_random >> 8;
+        red_left = 10 + int(r % 31);
+        red_row[C_LEFT] = r / 31 % 4 == 1;
+        red_row[C_RIGHT] = r / 31 % 4 == 2;
+        red_row[C_THRUST] = r / 124 % 3 != 0;
+        red_row[C_REVERSE] = r / 372 % 5 == 0;
+        red_row[C_MISSILE] = r / 1860 % 2;
+        red_row[C_PHASER] = r / 3720 % 2;
+    }
+    for (int c = 0; c < CONTROL_COUNT; c++)
+        controls_held[Red][c] = red_row[c];
+}
+
+// Everything a pass can change, to see that the hunter's press changes none of it.
+struct World {
+    alus u1, u2;
+    missile k1[MISSILE_SLOTS], k2[MISSILE_SLOTS];
+    phasers l1[PHASER_SLOTS], l2[PHASER_SLOTS];
+    int counters[8];
+    int red_row[CONTROL_COUNT];
+};
+
+World Snapshot()
+{
+    World w;
+    w.u1 = ufo1;
+    w.u2 = ufo2;
+    memcpy(w.k1, kaveri1, sizeof kaveri1);
+    memcpy(w.k2, kaveri2, sizeof kaveri2);
+    memcpy(w.l1, laser1, sizeof laser1);
+    memcpy(w.l2, laser2, sizeof laser2);
+    int c[8] = {laskuri, laskuri2, laskuri3, laskuri4, kaantya, kaantya2, BootMoveTime, BootLiikkumis};
+    memcpy(w.counters, c, sizeof c);
+    memcpy(w.red_row, controls_held[Red], sizeof w.red_row);
+    return w;
+}
+
+bool Same(const World &a, const World &b)
+{
+    return memcmp(&a.u1, &b.u1, sizeof a.u1) == 0 && memcmp(&a.u2, &b.u2, sizeof a.u2) == 0 &&
+           memcmp(a.k1, b.k1, sizeof a.k1) == 0 && memcmp(a.k2, b.k2, sizeof a.k2) == 0 &&
+           memcmp(a.l1, b.l1, sizeof a.l1) == 0 && memcmp(a.l2, b.l2, sizeof a.l2) == 0 &&
+           memcmp(a.counters, b.counters, sizeof a.counters) == 0;
+}
+
+World before_pass;
+int touched = 0, red_row_pressed = 0;
+
+// Runs right after the hunter has pressed, before anything else in the pass.
+void CheckThenFlyRed()
+{
+    World now = Snapshot();
+    // The keys are all up, so Red's row must be empty unless the hunter wrote it.
+    for (int c = 0; c < CONTROL_COUNT; c++)
+        red_row_pressed += controls_held[Red][c];
+    if (!Same(before_pass, now))
+        touched++;
+    RandomRed();
+}
+
+class Hunter : public GameTest {
+protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        StartBotMatch();
+    }
+    void TearDown() override
+    {
+        controls_hook = nullptr;
+        SetBot("designed");
+        GameTest::TearDown();
+    }
+    void StartHunter(int skill, const char *arena, unsigned seed)
+    {
+        LoadArena(arena);
+        Bot_skill = skill;
+        Hunter_start(Green, skill, seed);
+    }
+};
+
+// Every pass of hunter matches on the four arenas, against a Red that flies
+// and fires at random, is checked against what Green's rules allow.
+TEST_F(Hunter, EveryPassIsOneAPlayerCouldMake)
+{
+    int turns = 0, moves = 0, missiles = 0, phaser_shots = 0, stops = 0;
+    for (int a = 0; a < 4; a++) {
+        StartBotMatch();
+        StartHunter(a % 2 ? SKILL_HARD : SKILL_NORMAL, arenas[a], 11 + a);
+        srand(4242);
+        const int first_rand = rand();
+        srand(4242);
+        red_random = 7 + a;
+        red_left = 0;
+        controls_hook = CheckThenFlyRed;
+        for (int pass = 1; pass <= 3000; pass++) {
+            before_pass = Snapshot();
+            const alus pre = ufo2;
+            const int gate = kaantya2 + 1, missile_charge = laskuri2 + 1, phaser_charge = laskuri4 + 1;
+            if (!BotGame_pass())
+                break;
+            SCOPED_TRACE(std::string(arenas[a]) + " pass " + std::to_string(pass));
+            // Turns: one code at most, only through an open gate, which the turn closes.
+            const int dh = (ufo2.suunta - pre.suunta + 16) % 16;
+            ASSERT_TRUE(dh == 0 || dh == 1 || dh == 15) << pre.suunta << " -> " << ufo2.suunta;
+            if (kaantya2 == 0)
+                ASSERT_GT(gate, 4);
+            else
+                ASSERT_TRUE(kaantya2 == gate && dh == 0);
+            turns += dh != 0;
+            // Moves: a step of the heading either way, or none, or put back.
+            const Point p0{pre.x, pre.y}, p1{ufo2.x, ufo2.y};
+            const Point allowed[] = {p0, Stepped(p0, ufo2.suunta, 1), Stepped(p0, ufo2.suunta, -1),
+                                     Point{pre.edel_x, pre.edel_y}};
+            bool legal = false;
+            for (const Point &q : allowed)
+                legal = legal || q == p1;
+            ASSERT_TRUE(legal) << "(" << p0.x << "," << p0.y << ") -> (" << p1.x << "," << p1.y << ") heading "
+                               << ufo2.suunta;
+            moves += !(p1 == p0);
+            stops += p1 == p0 && Point{ufo2.edel_x, ufo2.edel_y} == p0 && !(Point{pre.edel_x, pre.edel_y} == p0);
+            // Fire: only through the recharge gates, within the capacities.
+            if (laskuri2 == 0) {
+                ASSERT_GT(missile_charge, 49);
+                missiles++;
+            } else {
+                ASSERT_EQ(laskuri2, missile_charge);
+            }
+            if (laskuri4 == 0) {
+                ASSERT_GT(phaser_charge, 24);
+                phaser_shots++;
+            } else {
+                ASSERT_EQ(laskuri4, phaser_charge);
+            }
+            int flying = 0;
+            for (int i = 0; i < MISSILE_SLOTS; i++)
+                if (kaveri2[i].viuh == 1) {
+                    ASSERT_LT(i, Missiles2);
+                    flying++;
+                }
+            ASSERT_LE(kaveri2[0].ammuttu, Missiles2);
+            ASSERT_LE(flying, Missiles2);
+            ASSERT_EQ(laser2[PHASERS_IN_USE].viuh, 0);
+            ASSERT_LE(laser2[0].ammuttu, PHASERS_IN_USE);
+            ASSERT_EQ(ufo2.SpecOn, pre.SpecOn);
+            ASSERT_EQ(ufo2.CloakingTime, pre.CloakingTime + 1);
+        }
+        controls_hook = nullptr;
+        EXPECT_EQ(rand(), first_rand) << "the hunter match drew from rand()";
+    }
+    EXPECT_EQ(touched, 0) << "the hunter's press changed the match itself";
+    EXPECT_EQ(red_row_pressed, 0) << "the hunter pressed Red's controls";
+    EXPECT_EQ(BootMoveTime, 0) << "the designed bot moved in a hunter match";
+    // The checks above saw every kind of move.
+    EXPECT_GT(turns, 100);
+    EXPECT_GT(moves, 1000);
+    EXPECT_GT(missiles, 10);
+    EXPECT_GT(phaser_shots, 10);
+    EXPECT_GT(stops, 0) << "no wall ever stopped it: the wall rule went unchecked";
+}
+
+// From either start, on every arena and at every level, the hunter gets round
+// the walls to a Red that does not move and hits it within 3,000 passes.
+TEST_F(Hunter, FindsItsWayToRedOnEveryArena)
+{
+    struct Start {
+        int gx, gy, rx, ry;
+    } starts[] = {{50, 500, 740, 70}, {740, 70, 50, 500}};
+    for (const char *arena : arenas)
+        for (const Start &s : starts)
+            for (int skill : {SKILL_EASY, SKILL_NORMAL, SKILL_HARD}) {
+                StartBotMatch();
+                ufo2.edel_x = ufo2.x = s.gx;
+                ufo2.edel_y = ufo2.y = s.gy;
+                ufo1.edel_x = ufo1.x = s.rx;
+                ufo1.edel_y = ufo1.y = s.ry;
+                StartHunter(skill, arena, 99);
+                int pass = 0;
+                while (ufo1.kesto == 0 && ufo2.voitot == 0 && pass < 3000) {
+                    ASSERT_TRUE(BotGame_pass());
+                    pass++;
+                }
+                EXPECT_GT(ufo1.kesto + ufo2.voitot, 0)
+                    << arena << ", hunter from (" << s.gx << "," << s.gy << ") at skill " << skill
+                    << ": no hit in 3000 passes; it ended at (" << ufo2.x << "," << ufo2.y << ")";
+            }
+}
+
+// A second hunter match goes another way: each is seeded anew.
+TEST_F(Hunter, SeedChangesTheMatchNotTheRules)
+{
+    std::vector<Point> ways[2];
+    for (int k = 0; k < 2; k++) {
+        StartBotMatch();
+        red_random = 3;
+        red_left = 0;
+        StartHunter(SKILL_NORMAL, "Metal.map", 1 + k);
+        controls_hook = RandomRed;
+        for (int pass = 0; pass < 1500; pass++) {
+            ASSERT_TRUE(BotGame_pass());
+            ways[k].push_back({ufo2.x, ufo2.y});
+        }
+    }
+    EXPECT_NE(ways[0] == ways[1], true);
+}
+
+TEST_F(Hunter, ChosenByTheCommandLine)
+{
+    struct {
+        const char *value;
+        bool accepted;
+        int skill;
+    } cases[] = {
+        {"designed", true, SKILL_DESIGNED}, {"easy", true, SKILL_EASY}, {"Normal", true, SKILL_NORMAL},
+        {"HARD", true, SKILL_HARD},         {"impossible", false, 0},  {"", false, 0},
+    };
+    for (const auto &c : cases) {
+        SetBot("designed");
+        EXPECT_EQ(SetBot(c.value), c.accepted) << c.value;
+        if (c.accepted)
+            EXPECT_EQ(Skill_named(Setting("bot", "skill")), c.skill) << c.value;
+        else
+            EXPECT_STREQ(Setting("bot", "skill"), "designed") << c.value;
+    }
+    char prog[] = "vennaroikka", opt[] = "--bot";
+    char *argv[] = {prog, opt, nullptr};
+    EXPECT_EQ(Settings_command_line(2, argv), 2) << "--bot without a value";
+}
+
+// With a hunter chosen the bot match is played on the arena of the options,
+// Green's keys do nothing, Green's counters run and the info box shows.
+TEST_F(Hunter, HunterMatchAgainstDesignedMatch)
+{
+    struct {
+        const char *skill;
+        int first_tile; // Empty's stream is told apart by its first cell
+        bool green_counts, info;
+    } cases[] = {{"designed", 1, false, false}, {"normal", 2, true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.skill);
+        ASSERT_TRUE(SetBot(c.skill));
+        map00 = TextStream("3");
+        map01 = TextStream("1");
+        map02 = TextStream("4");
+        map03 = TextStream("2");
+        the_options[13].d1 = 3; // Metal
+        BotGame_setup();
+        EXPECT_EQ(kehveli[0][0], c.first_tile);
+        EXPECT_EQ(Hunter_match(), c.green_counts);
+        EXPECT_EQ(ufo2.leveys, 26);
+        EXPECT_EQ(ufo2.x, 50);
+        EXPECT_EQ(ufo2.y, 500);
+        info_box = 1;
+        laskuri2 = laskuri4 = 100; // Green's weapons charged
+        key[KEY_TAB] = key[KEY_Q] = 1;
+        ASSERT_TRUE(BotGame_pass());
+        key[KEY_TAB] = key[KEY_Q] = 0;
+        EXPECT_EQ(laskuri2, c.green_counts ? 101 : 100);
+        EXPECT_EQ(laser2[0].ammuttu + kaveri2[0].ammuttu, 0) << "Green's fire keys fired";
+        int green_text = 0;
+        for (int yy = 0; yy < 40; yy++)
+            for (int xx = 0; xx < 120; xx++)
+                green_text += getpixel(buf, xx, yy) == 92;
+        EXPECT_EQ(green_text > 0, c.info);
+        for (FILE **m : {&map00, &map01, &map02, &map03})
+            if (*m) {
+                fclose(*m);
+                *m = nullptr;
+            }
+    }
+}
+
+} // namespace
