@@ -42,7 +42,6 @@ bool Pause_held();
 // missile than for a phaser.
 void Hit_rumble(int side, bool by_missile);
 
-// Called at the end of Read_controls, after the hunter has pressed Green's
-// controls in a hunter match, when set, to press or release controls
+// Called at the end of Read_controls when set, to press or release controls
 // in place of the keys (recordings in tests).
 extern void (*controls_hook)();
