@@ -154,27 +154,35 @@ void random_red()
 Opponent red_is;
 double pass_start;
 double green_cost_sum, green_cost_max, red_cost_sum, red_cost_max;
-long green_presses, red_presses;
+long green_presses, red_presses, green_over_100, green_over_200, red_over_100, red_over_200;
+int pairing_now, match_now, pass_now;
+bool tell_slow;
+
+void note_cost(double us, double &sum, double &max, long &n, long &over_100, long &over_200, const char *who)
+{
+    sum += us;
+    max = std::max(max, us);
+    n++;
+    over_100 += us > 100;
+    over_200 += us > 200;
+    if (tell_slow && us > 100)
+        fprintf(stderr, "%s: %.0f us in pairing %d, match %d, pass %d\n", who, us, pairing_now, match_now, pass_now);
+}
 
 // Read_controls has just let the hunter press Green's controls: the CPU time
 // since the pass began is that press and twelve key lookups (and one reading
 // of the clock).
 void red_controls()
 {
-    double g = cpu_us() - pass_start;
-    green_cost_sum += g;
-    green_cost_max = std::max(green_cost_max, g);
-    green_presses++;
+    note_cost(cpu_us() - pass_start, green_cost_sum, green_cost_max, green_presses, green_over_100, green_over_200,
+              "Green");
     switch (red_is) {
     case WALKER: walk_red(); break;
     case RANDOM: random_red(); break;
     default: {
         double t = cpu_us();
         Hunter_press(Red);
-        double r = cpu_us() - t;
-        red_cost_sum += r;
-        red_cost_max = std::max(red_cost_max, r);
-        red_presses++;
+        note_cost(cpu_us() - t, red_cost_sum, red_cost_max, red_presses, red_over_100, red_over_200, "Red");
     }
     }
 }
@@ -210,6 +218,7 @@ int play(int level, Opponent opponent, int arena, unsigned seed)
     for (;;) {
         pass_start = cpu_us();
         passes++;
+        pass_now = passes;
         if (!BotGame_pass() || passes >= CAP)
             break;
     }
@@ -256,29 +265,32 @@ int main(int argc, char **argv)
         {SKILL_EASY, HUNTER_NORMAL}, {SKILL_NORMAL, HUNTER_NORMAL}, {SKILL_HARD, HUNTER_NORMAL},
         {SKILL_EASY, HUNTER_HARD}, {SKILL_NORMAL, HUNTER_HARD}, {SKILL_HARD, HUNTER_HARD},
     };
+    tell_slow = getenv("BOT_BENCH_SLOW") != nullptr;
     for (const auto &p : pairings) {
         Tally t;
+        pairing_now++;
         for (int i = 0; i < matches; i++) {
+            match_now = i;
             int passes = play(p.level, p.against, i % 4, unsigned(i + 1));
             t.lengths.push_back(passes);
             if (ufo2.Kuolema == Kuollut)
                 t.lost++;
             else if (ufo1.Kuolema == Kuollut)
                 t.won++;
-            else {
+            else
                 t.drawn++;
-                if (getenv("BOT_BENCH_DRAWS"))
-                    fprintf(stderr, "draw arena %d: red (%d,%d) h%d pain %d wins %d, green (%d,%d) h%d pain %d wins %d\n", i % 4, ufo1.x, ufo1.y, ufo1.suunta, ufo1.kesto, ufo1.voitot, ufo2.x, ufo2.y, ufo2.suunta, ufo2.kesto, ufo2.voitot);
-            }
         }
         printf("%-8s %-14s %5d %5d %5d %6.1f%% %10.1f\n", skill_names[p.level], opponent_names[p.against], t.won,
                t.lost, t.drawn, 100.0 * t.won / matches, median_seconds(t.lengths));
         fflush(stdout);
     }
-    printf("\nhunter's cost a pass, flying Green (the press and the pass's key lookups): mean %.2f us, max %.1f us "
-           "over %ld passes\n",
-           green_presses ? green_cost_sum / green_presses : 0.0, green_cost_max, green_presses);
-    printf("hunter's cost a pass, flying Red: mean %.2f us, max %.1f us over %ld passes\n",
-           red_presses ? red_cost_sum / red_presses : 0.0, red_cost_max, red_presses);
+    printf("\nThe hunter's cost a pass, in the thread's CPU time (BOT_BENCH_SLOW=1 names the passes over 100 us):\n");
+    printf("flying Green (the press, the pass's key lookups, a clock reading): mean %.2f us, max %.1f us, "
+           "%ld passes over 100 us and %ld over 200 us of %ld\n",
+           green_presses ? green_cost_sum / green_presses : 0.0, green_cost_max, green_over_100, green_over_200,
+           green_presses);
+    printf("flying Red (the press alone): mean %.2f us, max %.1f us, %ld passes over 100 us and %ld over 200 us of "
+           "%ld\n",
+           red_presses ? red_cost_sum / red_presses : 0.0, red_cost_max, red_over_100, red_over_200, red_presses);
     return 0;
 }

@@ -272,6 +272,10 @@ int node_row(const Hunter &h, int y)
     return r >= MAP_ROWS ? MAP_ROWS - 1 : r;
 }
 
+// The node where this ship would be with its centre on the other ship's, as last seen.
+int enemy_col(const Hunter &h, const alus &enemy) { return node_col(h, h.seen_x + enemy.leveys / 2 - h.size / 2); }
+int enemy_row(const Hunter &h, const alus &enemy) { return node_row(h, h.seen_y + enemy.korkeus / 2 - h.size / 2); }
+
 int wrap_c(int c) { return (c + MAP_COLS) % MAP_COLS; }
 int wrap_r(int r) { return (r + MAP_ROWS) % MAP_ROWS; }
 
@@ -670,6 +674,12 @@ void Hunter_start(int side, int skill, unsigned seed)
     h.mode = APPROACH;
     h.last_x = me.x;
     h.last_y = me.y;
+    // The first way is made here, whole, before the match's first pass.
+    const alus &enemy = *side_of(1 - side).ufo;
+    look_at_enemy(h, enemy);
+    start_field(h, enemy_col(h, enemy), enemy_row(h, enemy));
+    while (!go_on_field(h)) {
+    }
 }
 
 void Hunter_press(int side)
@@ -695,8 +705,7 @@ void Hunter_press(int side)
         unstick(h, me);
 
     // The way to the other ship, made again once it has moved far.
-    int ec = node_col(h, h.seen_x + enemy.leveys / 2 - h.size / 2);
-    int er = node_row(h, h.seen_y + enemy.korkeus / 2 - h.size / 2);
+    int ec = enemy_col(h, enemy), er = enemy_row(h, enemy);
     int fc = wrap_dx((ec - h.field_c) * TILE) / TILE, fr = wrap_dy((er - h.field_r) * TILE) / TILE;
     if (!h.making && (fc > 3 || fc < -3 || fr > 3 || fr < -3))
         start_field(h, ec, er);
