@@ -20,15 +20,13 @@
 #include "match/weapons.h"
 #include "shell/dialogs.h"
 #include "shell/options.h"
+#include "shell/resources.h"
 #include "shell/settings.h"
-#include "tests/bot_match.h"
+#include "tests/steps.h"
 
 namespace {
 
 const char *arenas[] = {"Cave.map", "Empty.map", "Nice.map", "Metal.map"};
-
-const int step_dx[16] = {0, 1, 2, 2, 2, 2, 2, 1, 0, -1, -2, -2, -2, -2, -2, -1};
-const int step_dy[16] = {-2, -2, -2, -1, 0, 1, 2, 2, 2, 2, 2, 1, 0, -1, -2, -2};
 
 struct Point {
     int x, y;
@@ -37,8 +35,8 @@ struct Point {
 
 Point Stepped(Point p, int heading, int sign)
 {
-    p.x += sign * step_dx[heading];
-    p.y += sign * step_dy[heading];
+    p.x += sign * step_table[heading].dx2;
+    p.y += sign * step_table[heading].dy2;
     if (p.x > 800) p.x = -20;
     if (p.x < -20) p.x = 800;
     if (p.y > 600) p.y = -20;
@@ -137,7 +135,7 @@ protected:
     void SetUp() override
     {
         GameTest::SetUp();
-        StartBotMatch();
+        StartBot();
     }
     void TearDown() override
     {
@@ -159,7 +157,7 @@ TEST_F(Hunter, EveryPassIsOneAPlayerCouldMake)
 {
     int turns = 0, moves = 0, missiles = 0, phaser_shots = 0, stops = 0;
     for (int a = 0; a < 4; a++) {
-        StartBotMatch();
+        StartBot();
         StartHunter(a % 2 ? SKILL_HARD : SKILL_NORMAL, arenas[a], 11 + a);
         srand(4242);
         const int first_rand = rand();
@@ -243,7 +241,7 @@ TEST_F(Hunter, FindsItsWayToRedOnEveryArena)
     for (const char *arena : arenas)
         for (const Start &s : starts)
             for (int skill : {SKILL_EASY, SKILL_NORMAL, SKILL_HARD}) {
-                StartBotMatch();
+                StartBot();
                 ufo2.edel_x = ufo2.x = s.gx;
                 ufo2.edel_y = ufo2.y = s.gy;
                 ufo1.edel_x = ufo1.x = s.rx;
@@ -265,7 +263,7 @@ TEST_F(Hunter, SeedChangesTheMatchNotTheRules)
 {
     std::vector<Point> ways[2];
     for (int k = 0; k < 2; k++) {
-        StartBotMatch();
+        StartBot();
         red_random = 3;
         red_left = 0;
         StartHunter(SKILL_NORMAL, "Metal.map", 1 + k);
@@ -313,10 +311,7 @@ TEST_F(Hunter, HunterMatchAgainstDesignedMatch)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.skill);
         ASSERT_TRUE(SetBot(c.skill));
-        map00 = TextStream("3");
-        map01 = TextStream("1");
-        map02 = TextStream("4");
-        map03 = TextStream("2");
+        MapStreams("3", "1", "4", "2");
         the_options[13].d1 = 3; // Metal
         BotGame_setup();
         EXPECT_EQ(kehveli[0][0], c.first_tile);
