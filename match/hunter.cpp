@@ -12,6 +12,7 @@
 
 #include "arena/tiles.h"
 #include "match/controls.h"
+#include "match/movement.h"
 #include "match/state.h"
 #include "match/weapons.h"
 #include "shell/resources.h"
@@ -43,28 +44,21 @@ constexpr short FAR = 32767;
 constexpr int WIDE = 822; // an even-placed mover comes back to x after 822 pixels
 constexpr int HIGH = 622;
 
-// The steps of the sixteen headings: 2 is a whole speed, 1 half of one.
-const int part_x[16] = {0, 1, 2, 2, 2, 2, 2, 1, 0, -1, -2, -2, -2, -2, -2, -1};
-const int part_y[16] = {-2, -2, -2, -1, 0, 1, 2, 2, 2, 2, 2, 1, 0, -1, -2, -2};
-
-int along(int part, int n)
-{
-    int len = (part == 2 || part == -2) ? n : (part == 0 ? 0 : n / 2);
-    return part < 0 ? -len : len;
-}
-
+// Where a mover goes in one step, by the game's own step and wrap. The hunter
+// presses before any mover of the pass loads S, X, Y and N.
 void step(int h, int n, int &x, int &y, int sign)
 {
-    x += sign * along(part_x[h], n);
-    y += sign * along(part_y[h], n);
-    if (x > 800)
-        x = -20;
-    if (x < -20)
-        x = 800;
-    if (y > 600)
-        y = -20;
-    if (y < -20)
-        y = 600;
+    S = h;
+    X = x;
+    Y = y;
+    N = n;
+    if (sign > 0)
+        Ohjus_suunta();
+    else
+        Ohjus_pakki();
+    Missile_return();
+    x = X;
+    y = Y;
 }
 
 int fdiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }

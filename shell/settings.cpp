@@ -167,7 +167,7 @@ void usage(FILE *out)
             "  --scale auto|fit|1|2|3|4\n"
             "                      how much the picture is enlarged\n"
             "  --bot designed|easy|normal|hard\n"
-            "                      who flies the bot: the random walker, or one that fights\n"
+            "                      the bot: the designed walker, or one that fights back\n"
             "  --config FILE       read the settings from FILE\n"
             "  --setup-keys        choose both players' keys and try them\n"
             "  --help              show this help and exit\n"
