@@ -127,7 +127,9 @@ int heading_of(int sx, int sy)
     return table[sx + 1][sy + 1];
 }
 
-int sign(int v) { return v > 1 ? 1 : v < -1 ? -1 : 0; }
+// Which way along an axis a distance lies; none within a pixel, since a step
+// of two would only go past.
+int towards(int v) { return v > 1 ? 1 : v < -1 ? -1 : 0; }
 
 // A shot the hunter follows in its head.
 struct Shot {
@@ -544,7 +546,7 @@ void press_turn(int s, int dir)
 void fly_to_goal(Hunter &h, int s, const alus &me)
 {
     int dx = wrap_dx(h.goal_c * TILE + h.off - me.x), dy = wrap_dy(h.goal_r * TILE + h.off - me.y);
-    int want = heading_of(sign(dx), sign(dy));
+    int want = heading_of(towards(dx), towards(dy));
     if (want < 0)
         return;
     int back = (want + 8) % 16;
