@@ -65,37 +65,12 @@ int fdiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 bool wall(int r, int c) { return r >= 0 && r < MAP_ROWS && c >= 0 && c < MAP_COLS && palikka[r][c] == 1; }
 
-// A shot ends on a wall tile whose corner lies within 9 pixels on both axes.
-bool shot_walled_slow(int x, int y)
-{
-    for (int r = fdiv(y, TILE); r * TILE <= y + 9; r++)
-        for (int c = fdiv(x, TILE); c * TILE <= x + 9; c++)
-            if (wall(r, c))
-                return true;
-    return false;
-}
-
-// The same, for every place a shot can be after the wrap: made once a match.
-unsigned char shot_stop[621][821];
-
-void mark_shot_stops()
-{
-    memset(shot_stop, 0, sizeof shot_stop);
-    for (int r = 0; r < MAP_ROWS; r++)
-        for (int c = 0; c < MAP_COLS; c++) {
-            if (!wall(r, c))
-                continue;
-            for (int y = std::max(-20, r * TILE - 9); y <= std::min(600, r * TILE + 9); y++)
-                memset(&shot_stop[y + 20][std::max(-20, c * TILE - 9) + 20], 1,
-                       std::min(800, c * TILE + 9) - std::max(-20, c * TILE - 9) + 1);
-        }
-}
-
+// A shot ends on a wall tile whose corner lies within 9 pixels on both axes:
+// at most two corners a row and a column.
 bool shot_walled(int x, int y)
 {
-    if (x < -20 || x > 800 || y < -20 || y > 600)
-        return shot_walled_slow(x, y);
-    return shot_stop[y + 20][x + 20] != 0;
+    int r0 = fdiv(y, TILE), r1 = fdiv(y + 9, TILE), c0 = fdiv(x, TILE), c1 = fdiv(x + 9, TILE);
+    return wall(r0, c0) || wall(r0, c1) || wall(r1, c0) || wall(r1, c1);
 }
 
 // The tiles that stop a ship of size w at x: corners in (x + w/2 + 2 - w, x + w).
@@ -285,7 +260,7 @@ bool can_move(const Hunter &h, int c, int r, int dc, int dr)
 }
 
 // Nodes from the other ship's node to every node, over the grid and its wrap.
-constexpr int FIELD_SHARE = 1000; // nodes a pass
+constexpr int FIELD_SHARE = 600; // nodes a pass
 
 void start_field(Hunter &h, int tc, int tr)
 {
@@ -315,10 +290,9 @@ bool go_on_field(Hunter &h)
     for (int done = 0; h.head < h.tail && done < FIELD_SHARE; done++) {
         int n = h.queue[h.head++];
         short d = short(dist[n] + 1);
-        unsigned m = moves[n];
-        for (int k = 0; m; k++, m >>= 1) {
-            int n2 = next_node[n][k];
-            if ((m & 1) && dist[n2] > d) {
+        for (unsigned m = moves[n]; m; m &= m - 1) {
+            int n2 = next_node[n][__builtin_ctz(m)];
+            if (dist[n2] > d) {
                 dist[n2] = d;
                 h.queue[h.tail++] = n2;
             }
@@ -434,6 +408,10 @@ int threats(Hunter &h, const Level &lv, const alus &me, const Side &enemy, Shot 
     int kept = 0;
     for (int i = 0; i < n && kept < 4; i++) {
         Shot s = out[i];
+        // Too far to come within reach in 45 steps, even over an edge.
+        int dx = wrap_dx(s.x - me.x), dy = wrap_dy(s.y - me.y), far = 45 * s.n + 14;
+        if (dx < -far || dx > me.leveys + far || dy < -far || dy > me.korkeus + far)
+            continue;
         for (int t = 1; t <= 45; t++) {
             step(s.h, s.n, s.x, s.y, 1);
             if (s.x >= me.x - 4 && s.x <= me.x + me.leveys + 4 && s.y >= me.y - 4 && s.y <= me.y + me.korkeus + 4) {
@@ -586,21 +564,30 @@ void think(Hunter &h, const Level &lv, const alus &me, const alus &enemy, const 
     bool can_missile = me.Special != 1;
     h.aim = -1;
     int aim_at = 0;
-    for (int dh : {0, -1, 1, -2, 2}) {
-        int hd = (bearing + dh + 16) % 16;
+    // The headings round the bearing, fewest turns away first: the first one
+    // that lines up a shot is the aim, and only the present heading fires.
+    int order[5], count_order = 0;
+    for (int turns = 0; turns <= 8 && count_order < 5; turns++)
+        for (int dh : {0, -1, 1, -2, 2}) {
+            int hd = (bearing + dh + 16) % 16;
+            if (turns_between(me.suunta, hd) == turns)
+                order[count_order++] = hd;
+        }
+    for (int i = 0; i < count_order && h.aim < 0; i++) {
+        int hd = order[i];
         int km = can_missile ? shot_reaches(h, lv, enemy, me.x + 8, me.y + 7, hd, mine.missiles[0].nopeus) : 0;
-        int kp = shot_reaches(h, lv, enemy, me.x + mine.phaser_dx, me.y + mine.phaser_dy, hd, mine.phaser[0].nopeus);
+        int kp = km && hd != me.suunta
+                     ? 0
+                     : shot_reaches(h, lv, enemy, me.x + mine.phaser_dx, me.y + mine.phaser_dy, hd,
+                                    mine.phaser[0].nopeus);
         if (!km && !kp)
             continue;
         if (hd == me.suunta) {
             h.fire_missile = km != 0;
             h.fire_phaser = kp != 0;
         }
-        int k = km ? km : kp;
-        if (h.aim < 0 || turns_between(me.suunta, hd) < turns_between(me.suunta, h.aim)) {
-            h.aim = hd;
-            aim_at = k;
-        }
+        h.aim = hd;
+        aim_at = km ? km : kp;
     }
     if (h.aim >= 0 && chance(h, lv.slip))
         h.aim = (h.aim + (chance(h, 50) ? 1 : 15)) % 16;
@@ -660,7 +647,6 @@ void Hunter_start(int side, int skill, unsigned seed)
     node_geometry(h);
     open_nodes(h);
     note_moves(h);
-    mark_shot_stops();
     h.field_c = h.field_r = -100;
     for (auto &row : h.dist)
         for (short &d : row)
@@ -703,12 +689,15 @@ void Hunter_press(int side)
     // The way to the other ship, made again once it has moved far.
     int ec = enemy_col(h, enemy), er = enemy_row(h, enemy);
     int fc = wrap_dx((ec - h.field_c) * TILE) / TILE, fr = wrap_dy((er - h.field_r) * TILE) / TILE;
+    // A pass either looks at the match or goes on with the way, never both,
+    // so that no pass pays for the two.
+    bool look = h.pass >= h.next_look;
     if (!h.making && (fc > 3 || fc < -3 || fr > 3 || fr < -3))
         start_field(h, ec, er);
-    if (h.making && go_on_field(h))
+    if (h.making && !look && go_on_field(h))
         h.goal_c = -1;
 
-    if (h.pass >= h.next_look) {
+    if (look) {
         think(h, lv, me, enemy, mine, theirs);
         h.next_look = h.pass + lv.think;
     }
