@@ -14,12 +14,17 @@
 #include <vector>
 
 #include "arena/tiles.h"
+#include "hud/overlays.h"
+#include "match/bot.h"
+#include "match/clock.h"
 #include "match/controls.h"
+#include "match/hits.h"
 #include "match/hunter.h"
 #include "match/loop.h"
 #include "match/movement.h"
 #include "match/setup.h"
 #include "match/state.h"
+#include "match/weapons.h"
 #include "shell/dialogs.h"
 #include "shell/options.h"
 #include "shell/resources.h"
@@ -151,39 +156,56 @@ void random_red()
 }
 
 // --- the hunter on either side ----------------------------------------------
+// Each pass's cost of each hunter in the match being played.
 Opponent red_is;
 double pass_start;
-double green_cost_sum, green_cost_max, red_cost_sum, red_cost_max;
-long green_presses, red_presses, green_over_100, green_over_200, red_over_100, red_over_200;
-int pairing_now, match_now, pass_now;
-bool tell_slow;
-
-void note_cost(double us, double &sum, double &max, long &n, long &over_100, long &over_200, const char *who)
-{
-    sum += us;
-    max = std::max(max, us);
-    n++;
-    over_100 += us > 100;
-    over_200 += us > 200;
-    if (tell_slow && us > 100)
-        fprintf(stderr, "%s: %.0f us in pairing %d, match %d, pass %d\n", who, us, pairing_now, match_now, pass_now);
-}
+std::vector<float> green_costs, red_costs;
 
 // Read_controls has just let the hunter press Green's controls: the CPU time
-// since the pass began is that press and twelve key lookups (and one reading
-// of the clock).
+// since the pass began is that press, the pass's key and pad lookups and one
+// reading of the clock.
 void red_controls()
 {
-    note_cost(cpu_us() - pass_start, green_cost_sum, green_cost_max, green_presses, green_over_100, green_over_200,
-              "Green");
+    green_costs.push_back(float(cpu_us() - pass_start));
     switch (red_is) {
     case WALKER: walk_red(); break;
     case RANDOM: random_red(); break;
     default: {
         double t = cpu_us();
         Hunter_press(Red);
-        note_cost(cpu_us() - t, red_cost_sum, red_cost_max, red_presses, red_over_100, red_over_200, "Red");
+        red_costs.push_back(float(cpu_us() - t));
     }
+    }
+}
+
+// The costs of one side's passes over all matches.
+struct Cost {
+    const char *who;
+    double sum = 0, max = 0, raw_sum = 0, raw_max = 0;
+    long n = 0, over_slow = 0, over_200 = 0, raw_over_200 = 0;
+};
+Cost green_cost{"Green"}, red_cost{"Red"};
+constexpr float SLOW = 100;
+bool tell_slow;
+int pairing_now, match_now;
+
+// A pass's cost is the lower of its two timings: another program's use of
+// the machine lengthens one timing, the hunter's work both.
+void note_costs(Cost &c, const std::vector<float> &first, const std::vector<float> &again)
+{
+    for (size_t i = 0; i < first.size(); i++) {
+        double us = std::min(first[i], again[i]);
+        c.sum += us;
+        c.raw_sum += first[i];
+        c.raw_max = std::max(c.raw_max, double(first[i]));
+        c.raw_over_200 += first[i] > 200;
+        c.max = std::max(c.max, us);
+        c.n++;
+        c.over_slow += us > SLOW;
+        c.over_200 += us > 200;
+        if (tell_slow && us > SLOW)
+            fprintf(stderr, "%s: %.0f us in pairing %d, match %d, pass %zu\n", c.who, us, pairing_now, match_now,
+                    i + 1);
     }
 }
 
@@ -214,17 +236,69 @@ int play(int level, Opponent opponent, int arena, unsigned seed)
     random_state = seed * 2654435761u + 7;
     random_left = 0;
     controls_hook = red_controls;
+    green_costs.clear();
+    red_costs.clear();
     int passes = 0;
     for (;;) {
         pass_start = cpu_us();
         passes++;
-        pass_now = passes;
         if (!BotGame_pass() || passes >= CAP)
             break;
     }
     controls_hook = nullptr;
     return passes;
 }
+
+// What one match leaves to the next (the setup resets only part of the
+// match state), so that a match can be played again from where it began.
+struct Carried {
+    alus u1, u2;
+    missile k1[MISSILE_SLOTS], k2[MISSILE_SLOTS];
+    phasers l1[PHASER_SLOTS], l2[PHASER_SLOTS];
+    int ints[27];
+};
+int *const carried_ints[] = {&Missiles1, &Missiles2, &laskuri, &laskuri2, &laskuri3, &laskuri4, &kaantya,
+                             &kaantya2, &red, &green, &red2, &green2, &Kalle, &deadtime1, &deadtime2, &minute,
+                             &seconds, &minisecond, &johdolla, &F1nappi, &S, &X, &Y, &N, &BootMoveTime, &BMT,
+                             &BootLiikkumis};
+static_assert(sizeof carried_ints / sizeof carried_ints[0] == sizeof(Carried::ints) / sizeof(int), "one slot each");
+
+Carried carried()
+{
+    Carried c;
+    c.u1 = ufo1;
+    c.u2 = ufo2;
+    memcpy(c.k1, kaveri1, sizeof kaveri1);
+    memcpy(c.k2, kaveri2, sizeof kaveri2);
+    memcpy(c.l1, laser1, sizeof laser1);
+    memcpy(c.l2, laser2, sizeof laser2);
+    for (size_t i = 0; i < sizeof c.ints / sizeof(int); i++)
+        c.ints[i] = *carried_ints[i];
+    return c;
+}
+
+void carry(const Carried &c)
+{
+    ufo1 = c.u1;
+    ufo2 = c.u2;
+    memcpy(kaveri1, c.k1, sizeof kaveri1);
+    memcpy(kaveri2, c.k2, sizeof kaveri2);
+    memcpy(laser1, c.l1, sizeof laser1);
+    memcpy(laser2, c.l2, sizeof laser2);
+    for (size_t i = 0; i < sizeof c.ints / sizeof(int); i++)
+        *carried_ints[i] = c.ints[i];
+}
+
+// How a match ended, to see that playing it again played it the same.
+struct Outcome {
+    int passes, red_wins, green_wins, red_pain, green_pain;
+    bool operator==(const Outcome &o) const
+    {
+        return passes == o.passes && red_wins == o.red_wins && green_wins == o.green_wins &&
+               red_pain == o.red_pain && green_pain == o.green_pain;
+    }
+};
+Outcome outcome(int passes) { return {passes, ufo1.voitot, ufo2.voitot, ufo1.kesto, ufo2.kesto}; }
 
 double median_seconds(std::vector<int> v)
 {
@@ -271,6 +345,7 @@ int main(int argc, char **argv)
         pairing_now++;
         for (int i = 0; i < matches; i++) {
             match_now = i;
+            const Carried before = carried();
             int passes = play(p.level, p.against, i % 4, unsigned(i + 1));
             t.lengths.push_back(passes);
             if (ufo2.Kuolema == Kuollut)
@@ -279,18 +354,33 @@ int main(int argc, char **argv)
                 t.won++;
             else
                 t.drawn++;
+            // Each match is played twice from where it began, the same seeds
+            // playing it pass for pass, to time every pass twice.
+            const std::vector<float> green_first = green_costs, red_first = red_costs;
+            const Outcome was = outcome(passes);
+            const Carried after = carried();
+            carry(before);
+            if (!(outcome(play(p.level, p.against, i % 4, unsigned(i + 1))) == was)) {
+                fprintf(stderr, "pairing %d, match %d played otherwise the second time\n", pairing_now, i);
+                return 1;
+            }
+            carry(after);
+            note_costs(green_cost, green_first, green_costs);
+            note_costs(red_cost, red_first, red_costs);
         }
         printf("%-8s %-14s %5d %5d %5d %6.1f%% %10.1f\n", skill_names[p.level], opponent_names[p.against], t.won,
                t.lost, t.drawn, 100.0 * t.won / matches, median_seconds(t.lengths));
         fflush(stdout);
     }
-    printf("\nThe hunter's cost a pass, in the thread's CPU time (BOT_BENCH_SLOW=1 names the passes over 100 us):\n");
-    printf("flying Green (the press, the pass's key lookups, a clock reading): mean %.2f us, max %.1f us, "
-           "%ld passes over 100 us and %ld over 200 us of %ld\n",
-           green_presses ? green_cost_sum / green_presses : 0.0, green_cost_max, green_over_100, green_over_200,
-           green_presses);
-    printf("flying Red (the press alone): mean %.2f us, max %.1f us, %ld passes over 100 us and %ld over 200 us of "
-           "%ld\n",
-           red_presses ? red_cost_sum / red_presses : 0.0, red_cost_max, red_over_100, red_over_200, red_presses);
+    printf("\nThe hunter's cost a pass, in the thread's CPU time. Every match is played twice and each pass counts\n"
+           "at the lower of its two timings; 'first' takes the first alone, with the other programs' use of the\n"
+           "machine in it. BOT_BENCH_SLOW=1 names the passes over %.0f us.\n",
+           SLOW);
+    for (const Cost *c : {&green_cost, &red_cost})
+        printf("flying %-5s %s: mean %.2f us (first %.2f), max %.1f us (first %.1f); over %.0f us %ld, "
+               "over 200 us %ld (first %ld) of %ld passes\n",
+               c->who, c == &green_cost ? "(the press, the pass's key and pad lookups)" : "(the press alone)        ",
+               c->n ? c->sum / c->n : 0.0, c->n ? c->raw_sum / c->n : 0.0, c->max, c->raw_max, SLOW, c->over_slow,
+               c->over_200, c->raw_over_200, c->n);
     return 0;
 }
