@@ -22,6 +22,8 @@
 #include "shell/options.h"
 #include "shell/resources.h"
 #include "shell/settings.h"
+#include "tests/files.h"
+#include "tests/replay.h"
 #include "tests/steps.h"
 
 namespace {
@@ -256,6 +258,85 @@ TEST_F(Hunter, FindsItsWayToRedOnEveryArena)
                     << arena << ", hunter from (" << s.gx << "," << s.gy << ") at skill " << skill
                     << ": no hit in 3000 passes; it ended at (" << ufo2.x << "," << ufo2.y << ")";
             }
+}
+
+// What the rules of a pass decide, as text: the ships, every slot, the counters.
+std::string Rules()
+{
+    std::string s;
+    auto add = [&s](const char *name, int v) { s += std::string(name) + "=" + std::to_string(v) + " "; };
+    for (const alus *u : {&ufo1, &ufo2}) {
+        add("x", u->x), add("y", u->y), add("edel_x", u->edel_x), add("edel_y", u->edel_y);
+        add("heading", u->suunta), add("pain", u->kesto), add("wins", u->voitot), add("death", u->Kuolema);
+        add("cloak", u->SpecOn), add("cloak_time", u->CloakingTime);
+    }
+    for (const missile *group : {kaveri1, kaveri2})
+        for (int i = 0; i < MISSILE_SLOTS; i++)
+            add("m.x", group[i].x), add("m.y", group[i].y), add("m.h", group[i].suunta), add("m.on", group[i].viuh),
+                add("m.age", group[i].aika), add("m.fired", group[i].ammuttu);
+    for (const phasers *group : {laser1, laser2})
+        for (int i = 0; i < PHASER_SLOTS; i++)
+            add("p.x", group[i].x), add("p.y", group[i].y), add("p.h", group[i].suunta), add("p.on", group[i].viuh),
+                add("p.age", group[i].aika), add("p.fired", group[i].ammuttu);
+    for (int v : {laskuri, laskuri2, laskuri3, laskuri4, kaantya, kaantya2})
+        add("counter", v);
+    return s;
+}
+
+Controls pressed_now;
+void RecordWhatIsHeld()
+{
+    RandomRed();
+    pressed_now = 0;
+    for (int side = 0; side < 2; side++)
+        for (int c = 0; c < CONTROL_COUNT; c++)
+            pressed_now |= Controls(controls_held[side][c] != 0) << (side * CONTROL_COUNT + c);
+}
+
+// A hunter match, recorded as the controls held in each pass and played
+// again as a two-player match from the same starts, is the same match pass
+// for pass: the hunter reaches nothing a player's keys could not.
+TEST_F(Hunter, PlayersHoldingItsControlsPlayTheSameMatch)
+{
+    InFolder data_folder{VENNAROIKKA_DATA_DIR};
+    for (int arena : {0, 3}) { // Cave, Metal
+        SCOPED_TRACE(arenas[arena]);
+        Recording r;
+        r.red_alus = 9; // Killer, 7 missiles
+        r.green_alus = 7;
+        r.arena = arena;
+        r.tormays = 2;
+        r.Boot = 1;
+        ASSERT_TRUE(SetBot("hard"));
+        Replay_start(r);
+        ASSERT_TRUE(Hunter_match());
+        Hunter_start(Green, SKILL_HARD, 21 + arena);
+        red_random = 5 + arena;
+        red_left = 0;
+        controls_hook = RecordWhatIsHeld;
+        std::vector<std::string> played;
+        bool over = false;
+        while (!over && r.passes.size() < 4000) {
+            over = !BotGame_pass();
+            r.passes.push_back(pressed_now);
+            played.push_back(Rules());
+        }
+        int green_fired = 0;
+        for (Controls c : r.passes)
+            green_fired += (c >> GREEN_MISSILE & 1) + (c >> GREEN_PHASER & 1);
+        ASSERT_GT(green_fired, 0) << "the hunter never fired: the replay would check little";
+
+        r.Boot = 0;
+        Replay_start(r);
+        Place(ufo1, 740, 70, 8); // the bot match's starts
+        Place(ufo2, 50, 500, 0);
+        for (size_t i = 0; i < r.passes.size(); i++) {
+            bool on = Replay_pass(r, r.passes[i]);
+            ASSERT_EQ(Rules(), played[i]) << "first difference at pass " << i + 1;
+            ASSERT_EQ(on, i + 1 < r.passes.size() || !over) << "pass " << i + 1;
+        }
+        replay_release_controls();
+    }
 }
 
 // A second hunter match goes another way: each is seeded anew.
