@@ -10,17 +10,19 @@ rm -rf "$XDG_CONFIG_HOME"
 mkdir -p "$XDG_CONFIG_HOME/vennaroikka"
 printf '[bot]\nskill = normal\n' >"$XDG_CONFIG_HOME/vennaroikka/settings.cfg"
 
-# Red's "Pain: N" line of the info box, right of the arena's top wall picture.
+# Red's "Pain: N" and "Charging: N" lines of the info box, right of the arena's top wall picture.
 pain_line() { _grab -crop "150x8+650+8" +repage rgb:- | md5sum | cut -d' ' -f1; }
+charging_line() { _grab -crop "150x8+650+16" +repage rgb:- | md5sum | cut -d' ' -f1; }
 # The result screen is black to the left and right of its picture.
 result_showing() { [ "$(region_mean 0 0 200 600)" = 0 ] && [ "$(region_mean 600 0 200 600)" = 0 ]; }
 
 start_game
 enter_bot_match
-sleep 0.3
+# The designed bot's match shows no info box; this one does, Red's on the right,
+# and Red's charge, never spent, counts up every pass.
+wait_until 'a=$(charging_line); [ "$(charging_line)" != "$a" ]' 10 || { shot stuck >/dev/null; fail "no info box counting after the setup"; }
 shot start >/dev/null
 result_showing && fail "no arena after the setup"
-# The designed bot's match shows no info box; this one does, Red's on the right.
 first=$(pain_line)
 
 start=$SECONDS
