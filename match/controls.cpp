@@ -115,7 +115,7 @@ void Read_controls()
     read_pad(1);
     // In a hunter match Green's row is what the hunter presses.
     if (Hunter_match())
-        Hunter_press(1); // Green
+        Hunter_press(Green);
     if (controls_hook)
         controls_hook();
 }
