@@ -16,6 +16,7 @@
 #include "match/hunter.h"
 #include "match/loop.h"
 #include "match/setup.h"
+#include "match/starts.h"
 #include "match/state.h"
 #include "match/weapons.h"
 #include "shell/dialogs.h"
@@ -239,7 +240,7 @@ TEST_F(Hunter, FindsItsWayToRedOnEveryArena)
 {
     struct Start {
         int gx, gy, rx, ry;
-    } starts[] = {{50, 500, 740, 70}, {740, 70, 50, 500}};
+    } starts[] = {{BOT_GREEN_X, BOT_GREEN_Y, BOT_RED_X, BOT_RED_Y}, {BOT_RED_X, BOT_RED_Y, BOT_GREEN_X, BOT_GREEN_Y}};
     for (const char *arena : arenas)
         for (const Start &s : starts)
             for (int skill : {SKILL_EASY, SKILL_NORMAL, SKILL_HARD}) {
@@ -328,8 +329,8 @@ TEST_F(Hunter, PlayersHoldingItsControlsPlayTheSameMatch)
 
         r.Boot = 0;
         Replay_start(r);
-        Place(ufo1, 740, 70, 8); // the bot match's starts
-        Place(ufo2, 50, 500, 0);
+        Place(ufo1, BOT_RED_X, BOT_RED_Y, 8); // the bot match's starts
+        Place(ufo2, BOT_GREEN_X, BOT_GREEN_Y, 0);
         for (size_t i = 0; i < r.passes.size(); i++) {
             bool on = Replay_pass(r, r.passes[i]);
             ASSERT_EQ(Rules(), played[i]) << "first difference at pass " << i + 1;
@@ -398,8 +399,8 @@ TEST_F(Hunter, HunterMatchAgainstDesignedMatch)
         EXPECT_EQ(kehveli[0][0], c.first_tile);
         EXPECT_EQ(Hunter_match(), c.green_counts);
         EXPECT_EQ(ufo2.leveys, 26);
-        EXPECT_EQ(ufo2.x, 50);
-        EXPECT_EQ(ufo2.y, 500);
+        EXPECT_EQ(ufo2.x, BOT_GREEN_X);
+        EXPECT_EQ(ufo2.y, BOT_GREEN_Y);
         info_box = 1;
         laskuri2 = laskuri4 = 100; // Green's weapons charged
         key[KEY_TAB] = key[KEY_Q] = 1;
