@@ -196,6 +196,28 @@ TEST_F(Settings, EveryValueOfTheFile)
     }
 }
 
+// The example installed beside the game, every line it offers taken in.
+TEST_F(Settings, TheInstalledExampleReadsWithoutAWarning)
+{
+    std::string text = startup_files::ReadFile(std::string(VENNAROIKKA_SOURCE_DIR) + "/shell/install/settings.cfg");
+    size_t taken = 0;
+    for (size_t at = 0; (at = text.find("\n#", at)) != std::string::npos; at++)
+        if (text.compare(at + 2, 2, "# ") != 0 && text.find(" = ", at) < text.find('\n', at + 1)) {
+            text.erase(at + 1, 1);
+            taken++;
+        }
+    ASSERT_GE(taken, 17u);
+    const std::string path = dir / "settings.cfg";
+    WriteFile(path, text);
+    Settings_defaults();
+    EXPECT_EQ(read_file(path), "");
+    EXPECT_EQ(mode(), "window");
+    EXPECT_EQ(scale(), "2");
+    EXPECT_STREQ(Setting("red", "missile"), "ENTER");
+    EXPECT_STREQ(Setting("green", "pad"), "2");
+    EXPECT_STREQ(Setting("bot", "skill"), "normal");
+}
+
 TEST_F(Settings, CommandLineWinsOverTheFileWhichWinsOverTheDefaults)
 {
     const std::string path = dir / "mine.cfg";
