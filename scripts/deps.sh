@@ -4,7 +4,7 @@
 set -euo pipefail
 
 play=(build-essential cmake pkg-config liballegro4-dev libsdl2-dev libasound2-dev zlib1g-dev espeak-ng x11-utils)
-test=(libgtest-dev libbenchmark-dev xvfb xauth xdotool imagemagick clang libclang-rt-14-dev python3)
+test=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-xkb-utils xkb-data imagemagick clang libclang-rt-14-dev python3)
 
 want=("${play[@]}")
 case "${1:-play}" in

@@ -107,6 +107,12 @@ text_right() {
   echo $((x + w - 1))
 }
 
+# The name's letters have keys of their own, as on a Finnish keyboard. On
+# the default layout xdotool lends each "ä" a spare key and takes it back at
+# once, and the game, reading the key after it was taken back, loses the
+# letter now and then.
+start_x
+setxkbmap -layout fi || fail "no Finnish keyboard layout"
 start_game
 [ "$(pixel 100 50)" = "#000000" ] || fail "the first splash is not on black"
 [ "$(pixel 400 300)" != "#000000" ] || fail "no first splash"
@@ -194,6 +200,7 @@ echo "result: Red's name line ends at +$red_right, Green's at +$green_right"
 # "Name: Aino" is 10 characters; the last letter ends a pixel or two short
 # of its cell.
 [ "$red_right" -gt 72 ] && [ "$red_right" -le 80 ] || fail "Red's name on the result screen is not Aino"
+[ "$green_right" -gt $((NAME_LINE_W - 8)) ] || fail "Green's name on the result screen lacks letters"
 # Green's whole name, drawn as in the info box.
 text_mask 240 220 "$NAME_LINE_W" "$ARTIFACTS/name_on_result.png"
 differ=$(compare -metric AE "$ARTIFACTS/name_in_box.png" "$ARTIFACTS/name_on_result.png" null: 2>&1 || true)
