@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The game ended by signals in a real window: SIGTERM as soon as the window
-# shows, again and again; SIGHUP at the confirmation, SIGINT at the menu;
+# The game ended by signals in a real window: SIGTERM again and again, in
+# each place the game waits in; SIGHUP at the confirmation, SIGINT at the menu;
 # SIGTERM in a match with the X server stopped at once, as at a desktop
 # logout; and SIGINT ignored by whoever started the game stays ignored.
 # Each ends through the game's shutdown with 128 + the signal's number. The
@@ -16,10 +16,34 @@ signal_end() {
   [ ! -s "$GAME_OUT" ] || fail "$1: the console holds $(cat "$GAME_OUT")"
 }
 
-for i in $(seq 30); do
+# go_to N: from the first splash to the N-th of the places the game waits
+# in: the first splash, the menu, the setup dialog, the confirmation (the
+# library's own loop, whose mouse hook its timer thread calls as well), a
+# match, F6's dialog in a match.
+PLACES=("the first splash" "the menu" "the setup dialog" "the confirmation" "a match" "F6's dialog")
+go_to() {
+  case $1 in
+    0) ;;
+    1) pass_splashes ;;
+    2 | 3)
+      pass_splashes
+      _press 400 110 || fail "New game did nothing"
+      wait_for_pixel 494 100 '#FFFFFF' 10 || fail "no setup dialog"
+      [ "$1" = 2 ] || _press 400 524 || fail "no confirmation"
+      ;;
+    4 | 5)
+      enter_two_player_match
+      [ "$1" = 4 ] || { key_hold F6 120; wait_for_pixel 496 30 '#FFFFFF' 5 || fail "F6 opened no options dialog"; }
+      ;;
+  esac
+}
+
+for i in $(seq 0 29); do
   start_game
-  signal_end "SIGTERM $i at the first splash" TERM 143
+  go_to $((i % 6))
+  signal_end "SIGTERM $((i + 1)) at ${PLACES[i % 6]}" TERM 143
 done
+echo "signals: 30 of 30 SIGTERMs, 5 in each of ${#PLACES[@]} places, ended with 143"
 
 start_game
 pass_splashes
