@@ -222,6 +222,14 @@ bool decode()
     long row = (w * bits + 31) / 32 * 4;
     if (offset + row * h > n())
         return damaged();
+    // Stored as it is, a 32-bit pixel's top byte has no meaning of its own,
+    // but programs that keep transparency put alpha there: it is alpha
+    // unless it is 0 throughout.
+    bool top_alpha = false;
+    if (bits == 32 && !fields)
+        for (long r = 0; r < h && !top_alpha; r++)
+            for (long x = 0; x < w && !top_alpha; x++)
+                top_alpha = bytes[offset + r * row + x * 4 + 3] != 0;
     for (long r = 0; r < h; r++) {
         long y = top_down ? r : h - 1 - r, at = offset + r * row;
         for (long x = 0; x < w; x++) {
@@ -238,7 +246,8 @@ bool decode()
                     pic.colour[y * w + x] = {channel(v, masks[0], 0), channel(v, masks[1], 0),
                                              channel(v, masks[2], 0), channel(v, masks[3], 255)};
                 else
-                    pic.colour[y * w + x] = {int((v >> 16) & 255), int((v >> 8) & 255), int(v & 255), 255};
+                    pic.colour[y * w + x] = {int((v >> 16) & 255), int((v >> 8) & 255), int(v & 255),
+                                             top_alpha ? int(v >> 24) : 255};
             }
         }
     }

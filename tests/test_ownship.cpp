@@ -257,15 +257,23 @@ TEST_F(OwnShipPainted, InColoursOfItsOwn)
         ExpectFliesAsPainted(painted);
     }
     {
-        SCOPED_TRACE("32 bits with alpha: a see-through ground, a half-see-through wing");
+        // A see-through ground, and a wing row below half opaque and one above.
         Painting clear = Ship(off_body, off_cockpit, off_wings, off_nose, {0, 0, 0, 0});
         for (int x = 2; x < 8; x++)
-            clear[14 * SIDE + x].a = 100; // below half: see-through
+            clear[14 * SIDE + x].a = 100;
         for (int x = 16; x < 22; x++)
             clear[14 * SIDE + x].a = 200;
         Paint("clear.pam", clear);
-        Convert("clear.pam BMP:OwnShip.bmp");
-        ExpectFliesAsPainted(clear);
+        const Case with_alpha[] = {
+            {"default header, 32 bits with alpha in bit fields", "clear.pam BMP:OwnShip.bmp"},
+            {"BMP3, 32 bits with alpha in the top byte", "clear.pam -define bmp3:alpha=true BMP3:OwnShip.bmp"},
+        };
+        for (const Case &c : with_alpha) {
+            SCOPED_TRACE(c.how);
+            Convert(c.args);
+            ASSERT_EQ(ReadFile(dir / "OwnShip.bmp")[28], 32);
+            ExpectFliesAsPainted(clear);
+        }
     }
     {
         SCOPED_TRACE("a palette of its own 20 colours: 8 bits");

@@ -197,6 +197,7 @@ TEST_F(Startup, OwnShipSizesAndDepths)
         {top_down, "8x8 8 15\n", "stored top-down"},
         // red 200 on a palette of greys: the nearest grey, 67 (65 the first number of it)
         {BmpFile(24, 24, 24), "24x24 8 65\n", "24-bit"},
+        {BmpFile(24, 24, 32), "24x24 8 65\n", "32-bit, the top bytes 0 throughout: opaque"},
         {BmpFile(65, 65), "is 65 x 65 pixels: a ship picture is from 1 x 1 up to 64 x 64", "65 x 65"},
         {BmpFile(64, 65), "is 64 x 65 pixels", "64 x 65"},
         {huge, "is 100000 x 100000 pixels", "header claiming 100000 x 100000"},

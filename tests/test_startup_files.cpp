@@ -117,6 +117,8 @@ std::string BmpFile(int w, int h, int bits, int header)
                 r += char(x + 2 * y + 1);
             else if (bits == 24)
                 r += {char(x), char(y), char(200)};
+            else if (bits == 32)
+                r += {char(x), char(y), char(200), 0};
             else if (bits == 4 && x % 2 == 0)
                 r += char(0x12);
         }
