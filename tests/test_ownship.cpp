@@ -296,6 +296,33 @@ TEST_F(OwnShipPainted, InColoursOfItsOwn)
     }
 }
 
+// The ImageMagick recipes OwnShip.txt and the README give, run as they are
+// written, on a picture painted in the game's colours with a see-through
+// ground that hides white, as paint programs often leave it.
+TEST_F(OwnShipPainted, TheRecipesGivenToPlayersWork)
+{
+    const Painting painted = Ship(Colour(200), Colour(120), Colour(33), Colour(250), {255, 255, 255, 0});
+    Paint("ship.pam", painted);
+    Convert("ship.pam myship.png");
+    std::vector<std::string> recipes;
+    for (const std::string &file : {DataPath("OwnShip.txt"), std::string(VENNAROIKKA_SOURCE_DIR) + "/README.md"}) {
+        std::istringstream text(ReadFile(file));
+        size_t before = recipes.size();
+        for (std::string line; std::getline(text, line);) {
+            size_t at = line.find("convert myship.png ");
+            if (at != std::string::npos)
+                recipes.push_back(line.substr(at + strlen("convert ")));
+        }
+        EXPECT_GE(recipes.size() - before, 3u) << file;
+    }
+    for (const std::string &recipe : recipes) {
+        SCOPED_TRACE(recipe);
+        remove((dir / "OwnShip.bmp").c_str());
+        Convert(recipe);
+        ExpectFliesAsPainted(painted);
+    }
+}
+
 // The ship the game comes with, painted in the game palette: every pixel
 // keeps its number.
 TEST_F(OwnShipPainted, TheGamesOwnShipKeepsItsNumbers)
