@@ -2,6 +2,8 @@
 // tests (datafiles, BMPs, map files), and a way to run start-up in a child
 // process that may shut the library down or crash.
 #pragma once
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -59,5 +61,23 @@ struct Outcome {
     std::string out;
 };
 Outcome RunChild(const std::string &dir, const std::function<int()> &body);
+
+// RunChild for the many cases of one test, each child forked by a helper
+// process made when the Forker is: a fork copies the page tables of all the
+// forking process holds, and the test process grows as it goes (under the
+// address sanitizer to hundreds of megabytes), while the helper stays as
+// small as the test was at its start. The body sees the state of that moment.
+class Forker {
+public:
+    Forker(const std::string &dir, const std::function<int()> &body);
+    ~Forker();
+    Forker(const Forker &) = delete;
+    Forker &operator=(const Forker &) = delete;
+    Outcome Run();
+
+private:
+    pid_t helper_ = -1;
+    int ask_ = -1, answer_ = -1;
+};
 
 } // namespace startup_files

@@ -446,6 +446,7 @@ TEST_F(GrabberFiles, AnyKindAtAPositionNotReadAnyCompression)
         {"DATA", "notes.txt", "8"}, {"SAMP", "snd.wav", "8"},   {"BMP", "small.bmp", "32"},
     };
     const std::string picture_path = dir / "pictures.dat";
+    Forker start(dir.path, Load_everything);
     int files = 0;
     for (const Kind &k : kinds) {
         for (const char *compression : {"-c0", "-c1", "-c2"}) {
@@ -467,7 +468,7 @@ TEST_F(GrabberFiles, AnyKindAtAPositionNotReadAnyCompression)
             ASSERT_EQ(good.find("\xff\xff\xff") != std::string::npos, compression[2] == '1');
 
             WriteFile(picture_path, good);
-            Outcome o = RunChild(dir.path, Load_everything);
+            Outcome o = start.Run();
             ASSERT_FALSE(o.crashed);
             EXPECT_EQ(o.status, 0) << o.out;
             expect_datafile_loads(picture_path, layout_of("pictures.dat"));
@@ -481,7 +482,7 @@ TEST_F(GrabberFiles, AnyKindAtAPositionNotReadAnyCompression)
                     expect_datafile_loads(picture_path, layout_of("pictures.dat"));
                 if (n++ % 20)
                     return;
-                Outcome damaged = RunChild(dir.path, Load_everything);
+                Outcome damaged = start.Run();
                 ASSERT_FALSE(damaged.crashed);
                 if (damaged.status != 0) {
                     EXPECT_EQ(damaged.out, "Error reading pictures.dat\n");

@@ -232,4 +232,84 @@ Outcome RunChild(const std::string &dir, const std::function<int()> &body)
     return {false, WEXITSTATUS(status), out};
 }
 
+static bool write_all(int fd, const void *p, size_t n)
+{
+    for (const char *c = static_cast<const char *>(p); n > 0;) {
+        ssize_t done = write(fd, c, n);
+        if (done <= 0)
+            return false;
+        c += done;
+        n -= size_t(done);
+    }
+    return true;
+}
+
+static bool read_all(int fd, void *p, size_t n)
+{
+    for (char *c = static_cast<char *>(p); n > 0;) {
+        ssize_t got = read(fd, c, n);
+        if (got <= 0)
+            return false;
+        c += got;
+        n -= size_t(got);
+    }
+    return true;
+}
+
+Forker::Forker(const std::string &dir, const std::function<int()> &body)
+{
+    int ask[2], answer[2];
+    if (pipe(ask) != 0)
+        throw std::runtime_error("pipe");
+    if (pipe(answer) != 0)
+        throw std::runtime_error("pipe");
+    fflush(stdout);
+    helper_ = fork();
+    if (helper_ < 0)
+        throw std::runtime_error("fork");
+    if (helper_ == 0) {
+        close(ask[1]);
+        close(answer[0]);
+        // One child a byte asked; the helper ends with the test's side of the pipe.
+        char c;
+        try {
+            while (read(ask[0], &c, 1) == 1) {
+                Outcome o = RunChild(dir, body);
+                size_t n = o.out.size();
+                if (!write_all(answer[1], &o.crashed, sizeof o.crashed) ||
+                    !write_all(answer[1], &o.status, sizeof o.status) || !write_all(answer[1], &n, sizeof n) ||
+                    !write_all(answer[1], o.out.data(), n))
+                    break;
+            }
+        } catch (...) {
+        }
+        _exit(0);
+    }
+    close(ask[0]);
+    close(answer[1]);
+    ask_ = ask[1];
+    answer_ = answer[0];
+}
+
+Forker::~Forker()
+{
+    close(ask_);
+    close(answer_);
+    int status;
+    waitpid(helper_, &status, 0);
+}
+
+Outcome Forker::Run()
+{
+    Outcome o{false, 0, ""};
+    size_t n = 0;
+    if (!write_all(ask_, "", 1) || !read_all(answer_, &o.crashed, sizeof o.crashed) ||
+        !read_all(answer_, &o.status, sizeof o.status) || !read_all(answer_, &n, sizeof n))
+        throw std::runtime_error("the helper that forks the children ended");
+    o.out.resize(n);
+    if (n > 0 && !read_all(answer_, &o.out[0], n))
+        throw std::runtime_error("the helper that forks the children ended");
+    return o;
+}
+
 } // namespace startup_files
