@@ -79,7 +79,9 @@ bool read_file(const char *name, long limit, std::vector<unsigned char> &out)
 }
 
 // bits, width, height, then the pixels row by row; 15- to 32-bit pictures
-// are converted to the screen's depth as they load.
+// are converted to the screen's depth as they load. A 32-bit picture with
+// alpha is marked -32 and keeps four bytes a pixel. The library creates a
+// bitmap of no other depth, so no other is refused that could load.
 bool check_bitmap(Span c, Kind &kind)
 {
     long bits, w, h;
@@ -91,6 +93,7 @@ bool check_bitmap(Span c, Kind &kind)
     case 8: bytes = 1; break;
     case 15: case 16: bytes = 2; break;
     case 24: case 32: bytes = 3; break;
+    case -32: bytes = 4; break;
     default: return false;
     }
     if (w < 1 || w > MAX_SIDE || h < 1 || h > MAX_SIDE || c.n != w * h * bytes)
@@ -111,7 +114,8 @@ bool check_palette(Span c)
     return true;
 }
 
-// bits (negative for stereo), frequency, length in frames, then the frames.
+// bits (negative for stereo), frequency, length in frames, then the frames;
+// the library's samples are of 8 or 16 bits only.
 bool check_sample(Span c)
 {
     long bits, freq, length;

@@ -436,6 +436,9 @@ TEST_F(GrabberFiles, AnyKindAtAPositionNotReadAnyCompression)
     // A picture of two glyph cells on a border colour, for a font.
     ASSERT_EQ(system(("cd " + dir.path + " && convert -size 19x10 xc:yellow -fill black -draw 'rectangle 1,1 8,8'"
                       " -draw 'rectangle 10,1 17,8' -type palette BMP3:glyphs.bmp").c_str()), 0);
+    // A picture with alpha, which the tool keeps as a 32-bit bitmap with alpha.
+    ASSERT_EQ(system(("cd " + dir.path + " && convert -size 3x2 xc:'rgba(255,0,0,0.5)'"
+                      " -define tga:bits-per-pixel=32 clear.tga").c_str()), 0);
     WriteFile(dir / "tune.mid", std::string("MThd\0\0\0\6\0\0\0\1\0\x60MTrk\0\0\0\4\0\xff\x2f\0", 26));
     WriteFile(dir / "notes.txt", "any bytes at all\n");
     struct Kind {
@@ -444,6 +447,7 @@ TEST_F(GrabberFiles, AnyKindAtAPositionNotReadAnyCompression)
         {"RLE", "small.bmp", "8"}, {"RLE", "small.bmp", "16"}, {"FONT", "glyphs.bmp", "8"},
         {"CMP", "small.bmp", "8"}, {"XCMP", "small.bmp", "8"},  {"MIDI", "tune.mid", "8"},
         {"DATA", "notes.txt", "8"}, {"SAMP", "snd.wav", "8"},   {"BMP", "small.bmp", "32"},
+        {"BMP", "clear.tga", "32"},
     };
     const std::string picture_path = dir / "pictures.dat";
     Forker start(dir.path, Load_everything);
