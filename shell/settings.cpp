@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "match/controls.h"
 #include "shell/resources.h"
 #include "sys/keynames.h"
 
@@ -39,34 +40,35 @@ struct Entry {
 // A key: the library's name or the X11 one (sys/keynames.h).
 bool key_name(const char *value) { return Sys_Key_code(value) != 0; }
 
-Entry table[] = {
-    {"display", "mode", "auto", "auto|window|fullscreen", nullptr, "", FROM_DEFAULT},
-    // Empty: auto in full screen, 1 otherwise.
-    {"display", "scale", "", "auto|fit|1|2|3|4", nullptr, "", FROM_DEFAULT},
-    {"red", "left", "LEFT", nullptr, key_name, "", FROM_DEFAULT},
-    {"red", "right", "RIGHT", nullptr, key_name, "", FROM_DEFAULT},
-    {"red", "thrust", "UP", nullptr, key_name, "", FROM_DEFAULT},
-    {"red", "reverse", "DOWN", nullptr, key_name, "", FROM_DEFAULT},
-    {"red", "missile", "ENTER", nullptr, key_name, "", FROM_DEFAULT},
-    {"red", "phaser", "L", nullptr, key_name, "", FROM_DEFAULT},
-    {"red", "pad", "1", "0|1|2|3|4", nullptr, "", FROM_DEFAULT},
-    {"red", "rumble", "on", "on|off", nullptr, "", FROM_DEFAULT},
-    {"green", "left", "A", nullptr, key_name, "", FROM_DEFAULT},
-    {"green", "right", "D", nullptr, key_name, "", FROM_DEFAULT},
-    {"green", "thrust", "W", nullptr, key_name, "", FROM_DEFAULT},
-    {"green", "reverse", "S", nullptr, key_name, "", FROM_DEFAULT},
-    {"green", "missile", "TAB", nullptr, key_name, "", FROM_DEFAULT},
-    {"green", "phaser", "Q", nullptr, key_name, "", FROM_DEFAULT},
-    {"green", "pad", "2", "0|1|2|3|4", nullptr, "", FROM_DEFAULT},
-    {"green", "rumble", "on", "on|off", nullptr, "", FROM_DEFAULT},
-    {"bot", "skill", "designed", "designed|easy|normal|hard", nullptr, "", FROM_DEFAULT},
-};
+// One side's settings: its keys, the game's own unless chosen, its pad and rumble.
+void add_side(std::vector<Entry> &t, int side, const char *pad)
+{
+    for (int c = 0; c < CONTROL_COUNT; c++)
+        t.push_back({side_names[side], control_names[c], Sys_Key_name(default_keys[side][c]), nullptr, key_name, "",
+                     FROM_DEFAULT});
+    t.push_back({side_names[side], "pad", pad, "0|1|2|3|4", nullptr, "", FROM_DEFAULT});
+    t.push_back({side_names[side], "rumble", "on", "on|off", nullptr, "", FROM_DEFAULT});
+}
+
+std::vector<Entry> &table()
+{
+    static std::vector<Entry> t;
+    if (t.empty()) {
+        t.push_back({"display", "mode", "auto", "auto|window|fullscreen", nullptr, "", FROM_DEFAULT});
+        // Empty: auto in full screen, 1 otherwise.
+        t.push_back({"display", "scale", "", "auto|fit|1|2|3|4", nullptr, "", FROM_DEFAULT});
+        add_side(t, 0, "1");
+        add_side(t, 1, "2");
+        t.push_back({"bot", "skill", "designed", "designed|easy|normal|hard", nullptr, "", FROM_DEFAULT});
+    }
+    return t;
+}
 
 bool same(const char *a, const char *b) { return strcasecmp(a, b) == 0; }
 
 Entry *find(const char *section, const char *name)
 {
-    for (Entry &e : table)
+    for (Entry &e : table())
         if (same(e.section, section) && same(e.key, name))
             return &e;
     return nullptr;
@@ -74,7 +76,7 @@ Entry *find(const char *section, const char *name)
 
 bool known_section(const char *section)
 {
-    for (const Entry &e : table)
+    for (const Entry &e : table())
         if (same(e.section, section))
             return true;
     return false;
@@ -134,7 +136,7 @@ size_t distance(const std::string &a, const std::string &b)
 // keyboard when it is a letter or two from one the game has.
 void unknown_section(const std::string &name)
 {
-    for (const Entry &e : table)
+    for (const Entry &e : table())
         if (distance(name, e.section) <= 2) {
             fprintf(stderr, "vennaroikka: %s: [%s]: no such section (did you mean [%s]?), ignored\n",
                     settings_file, name.c_str(), e.section);
@@ -329,7 +331,7 @@ const char *Setting(const char *section, const char *name)
 
 void Settings_defaults()
 {
-    for (Entry &e : table) {
+    for (Entry &e : table()) {
         e.value.clear();
         e.origin = FROM_DEFAULT;
     }

@@ -86,6 +86,17 @@ TEST_F(Settings, DefaultsAreTheGameAsMade)
     EXPECT_EQ(scale(), "") << "auto in full screen, 1 otherwise";
     EXPECT_EQ(Setting("display", "colour"), nullptr);
     EXPECT_EQ(Setting("nothing", "mode"), nullptr);
+    const char *const names[] = {"left", "right", "thrust", "reverse", "missile", "phaser"};
+    const char *const red[] = {"LEFT", "RIGHT", "UP", "DOWN", "ENTER", "L"};
+    const char *const green[] = {"A", "D", "W", "S", "TAB", "Q"};
+    for (int c = 0; c < 6; c++) {
+        EXPECT_STREQ(Setting("red", names[c]), red[c]);
+        EXPECT_STREQ(Setting("green", names[c]), green[c]);
+    }
+    EXPECT_STREQ(Setting("red", "pad"), "1");
+    EXPECT_STREQ(Setting("green", "pad"), "2");
+    EXPECT_STREQ(Setting("green", "rumble"), "on");
+    EXPECT_STREQ(Setting("bot", "skill"), "designed");
 }
 
 TEST_F(Settings, CommandLineOptions)
