@@ -244,6 +244,14 @@ void read_section(const char *section)
 
 } // namespace
 
+namespace {
+// Options that set one value of the table: --scale N is [display] scale = N.
+struct ValueOption {
+    const char *option, *section, *key;
+};
+const ValueOption value_options[] = {{"--scale", "display", "scale"}, {"--bot", "bot", "skill"}};
+} // namespace
+
 int Settings_command_line(int argc, char **argv)
 {
     for (int i = 1; i < argc; i++) {
@@ -257,22 +265,19 @@ int Settings_command_line(int argc, char **argv)
             printf("vennaroikka %s\n", versio);
             return 0;
         }
-        if (a == "--window" || a == "--fullscreen") {
-            set_from_command_line("display", "mode", a.c_str() + 2);
-        } else if (a == "--scale") {
+        const ValueOption *valued = nullptr;
+        for (const ValueOption &o : value_options)
+            valued = a == o.option ? &o : valued;
+        if (valued) {
             const char *v = next();
             if (!v)
-                return bad_option("option '--scale' needs a value");
-            if (!set_from_command_line("display", "scale", v))
-                return bad_option(("bad value for '--scale': '" + std::string(v) + "'").c_str());
+                return bad_option(("option '" + a + "' needs a value").c_str());
+            if (!set_from_command_line(valued->section, valued->key, v))
+                return bad_option(("bad value for '" + a + "': '" + std::string(v) + "'").c_str());
+        } else if (a == "--window" || a == "--fullscreen") {
+            set_from_command_line("display", "mode", a.c_str() + 2);
         } else if (a == "--setup-keys") {
             setup_keys_wanted = true;
-        } else if (a == "--bot") {
-            const char *v = next();
-            if (!v)
-                return bad_option("option '--bot' needs a value");
-            if (!set_from_command_line("bot", "skill", v))
-                return bad_option(("bad value for '--bot': '" + std::string(v) + "'").c_str());
         } else if (a == "--config") {
             const char *v = next();
             if (!v || !*v)
