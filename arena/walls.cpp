@@ -52,7 +52,7 @@ bool ship_in_tile(const alus &ufo, int row, int col)
 // time a wall puts it back; the hunter is stopped like a player.
 void ship_blocked(alus &ufo)
 {
-    if (&ufo == &ufo2 && Boot == 1 && !Hunter_match())
+    if (&ufo == &ufo2 && Designed_bot())
         ufo2.suunta = rand() % 7;
     ufo.x = ufo.edel_x;
     ufo.y = ufo.edel_y;

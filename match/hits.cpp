@@ -118,7 +118,7 @@ void F2_jippo()
         ufo1.y = ufo1.edel_y;
         ufo2.x = ufo2.edel_x;
         ufo2.y = ufo2.edel_y;
-        if (Boot == 1 && !Hunter_match())
+        if (Designed_bot())
             ufo2.suunta = rand() % 7;
     }
 }

@@ -635,6 +635,7 @@ int Skill_named(const char *name)
 }
 
 bool Hunter_match() { return Boot == 1 && Bot_skill != SKILL_DESIGNED; }
+bool Designed_bot() { return Boot == 1 && Bot_skill == SKILL_DESIGNED; }
 
 void Hunter_start(int side, int skill, unsigned seed)
 {

@@ -15,6 +15,8 @@ int Skill_named(const char *name);
 
 // A bot match whose Green is flown by the hunter.
 bool Hunter_match();
+// A bot match whose Green is the designed random walker.
+bool Designed_bot();
 
 // Readies a hunter for a side (Red 0, Green 1) at a level, for the walls and
 // ships the match has now. Its own generator is seeded here: rand() is never used.

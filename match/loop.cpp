@@ -37,20 +37,12 @@ void count_passes_two_player()
     ufo2.CloakingTime++;
 }
 
-// The designed bot uses none of Green's counters; the hunter flies Green by
-// the players' rules, which count them.
 void count_passes_bot()
 {
     kaantya++;
     laskuri++;
     laskuri3++;
     ufo1.CloakingTime++;
-    if (Hunter_match()) {
-        kaantya2++;
-        laskuri2++;
-        laskuri4++;
-        ufo2.CloakingTime++;
-    }
 }
 
 // Clear, then copy the arena over it. The arena picture is made the size of
@@ -104,6 +96,10 @@ bool NewGame_pass()
 
 bool BotGame_pass()
 {
+    // The hunter flies Green by the players' rules: its match is played by
+    // the two-player pass.
+    if (Hunter_match())
+        return NewGame_pass();
     if (key[KEY_ESC])
         return false;
     Read_controls();
@@ -111,8 +107,7 @@ bool BotGame_pass()
     background();
     Draw_everything();
     Nappaimet();
-    if (!Hunter_match())
-        Kun_Bootti_Pelaa();
+    Kun_Bootti_Pelaa();
     Ampua();
     Laser();
     Draw_Map();
@@ -121,8 +116,6 @@ bool BotGame_pass()
     Paused();
     Kuolleva();
     Nayta_F1();
-    if (Hunter_match())
-        Info(); // Green's pain matters when Green fights back
     F2_jippo();
     Timing();
     Tilanne();

@@ -104,6 +104,6 @@ void Missile_return()
 void Nappaimet()
 {
     steer(ufo1, kaantya, Red);
-    if (Boot == 0 || Hunter_match())
+    if (!Designed_bot())
         steer(ufo2, kaantya2, Green);
 }

@@ -151,7 +151,7 @@ void Draw_everything()
 void Ampua()
 {
     missile_key(ufo1, Red, laskuri, kaveri1, Missiles1);
-    if (Boot == 0 || Hunter_match())
+    if (!Designed_bot())
         missile_key(ufo2, Green, laskuri2, kaveri2, Missiles2);
 }
 
@@ -159,7 +159,7 @@ void Ampua()
 void Laser()
 {
     phaser_key(ufo1, Red, laskuri3, laser1, 12, 12);
-    if (Boot == 0 || Hunter_match())
+    if (!Designed_bot())
         phaser_key(ufo2, Green, laskuri4, laser2, 8, 7);
 }
 
