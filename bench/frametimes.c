@@ -1,21 +1,27 @@
 /* frametimes.c -- preloaded into the running game (LD_PRELOAD) to time every
- * frame it puts on the screen: each frame writes one line "seconds.nanoseconds
- * pixels" (CLOCK_REALTIME and the size of its first copy) to the file named by
- * FRAMETIMES_OUT. A frame reaches the screen as one or more copies of rows made
- * within a moment of each other; a frame with nothing new sends only its top
- * row (at scale N, one enlarged pixel). */
+ * frame it sends to the X server: each frame writes one line
+ * "seconds.nanoseconds pixels" (CLOCK_REALTIME and the pixels it sent) to the
+ * file named by FRAMETIMES_OUT. A frame is the images put on the window since
+ * the last flush, timed when the flush that sends them returns; a frame with
+ * nothing new puts only its top row (at scale N, one enlarged pixel). */
 #define _GNU_SOURCE
-#include <allegro.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XShm.h>
 #include <dlfcn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
 
-typedef void (*blit_fn)(BITMAP *, BITMAP *, int, int, int, int, int, int);
+typedef int (*put_fn)(Display *, Drawable, GC, XImage *, int, int, int, int, unsigned int, unsigned int);
+typedef Bool (*shm_put_fn)(Display *, Drawable, GC, XImage *, int, int, int, int, unsigned int, unsigned int, Bool);
+typedef int (*flush_fn)(Display *);
 
 static FILE *out;
-static blit_fn real_blit;
-/* Frames shown so far; a debugger reads it beside the game's clock. */
+static put_fn real_put;
+static shm_put_fn real_shm_put;
+static flush_fn real_flush;
+static long pending; /* pixels put since the last flush; the library's lock keeps one caller at a time */
+/* Frames sent so far; a debugger reads it beside the game's clock. */
 volatile long frametimes_count;
 
 __attribute__((constructor)) static void frametimes_open(void)
@@ -23,22 +29,35 @@ __attribute__((constructor)) static void frametimes_open(void)
     const char *path = getenv("FRAMETIMES_OUT");
     if (path)
         out = fopen(path, "w");
-    real_blit = (blit_fn)dlsym(RTLD_NEXT, "blit");
+    real_put = (put_fn)dlsym(RTLD_NEXT, "XPutImage");
+    real_shm_put = (shm_put_fn)dlsym(RTLD_NEXT, "XShmPutImage");
+    real_flush = (flush_fn)dlsym(RTLD_NEXT, "XFlush");
 }
 
-void blit(BITMAP *source, BITMAP *dest, int sx, int sy, int dx, int dy, int w, int h)
+int XPutImage(Display *d, Drawable w, GC gc, XImage *image, int sx, int sy, int dx, int dy, unsigned int width,
+              unsigned int height)
 {
-    real_blit(source, dest, sx, sy, dx, dy, w, h);
-    if (dest == screen && out) {
-        static struct timespec last;
+    pending += (long)width * height;
+    return real_put(d, w, gc, image, sx, sy, dx, dy, width, height);
+}
+
+Bool XShmPutImage(Display *d, Drawable w, GC gc, XImage *image, int sx, int sy, int dx, int dy, unsigned int width,
+                  unsigned int height, Bool send_event)
+{
+    pending += (long)width * height;
+    return real_shm_put(d, w, gc, image, sx, sy, dx, dy, width, height, send_event);
+}
+
+int XFlush(Display *d)
+{
+    int r = real_flush(d);
+    if (pending && out) {
         struct timespec t;
         clock_gettime(CLOCK_REALTIME, &t);
-        double gap = (t.tv_sec - last.tv_sec) + (t.tv_nsec - last.tv_nsec) / 1e9;
-        last = t;
-        if (gap < 0.001)
-            return; /* more rows of the same frame */
-        fprintf(out, "%lld.%09ld %ld\n", (long long)t.tv_sec, t.tv_nsec, (long)w * h);
+        fprintf(out, "%lld.%09ld %ld\n", (long long)t.tv_sec, t.tv_nsec, pending);
         fflush(out);
         frametimes_count++;
     }
+    pending = 0;
+    return r;
 }

@@ -59,12 +59,12 @@ first_frames() {
       printf "%d %.2f %.2f", k, sum / k, max
     }' "$1" "$FRAMETIMES_OUT"
 }
-# credits_latency: from the menu, 20 times: Credits, then Space, timed to
+# credits_latency: from the menu, 50 times: Credits, then Space, timed to
 # the first frame of the menu after it (a whole new screen to send).
 credits_latency() {
   local i s
   : >"$out/presses.txt"
-  for i in $(seq 20); do
+  for i in $(seq 50); do
     s=$(screen_sum)
     click 400 170
     wait_change "$s" 10 || fail "no credits"

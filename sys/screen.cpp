@@ -2,21 +2,41 @@
 // sending only the parts that changed.
 #include "sys/screen.h"
 
+#include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
+#include <allegro/platform/aintunix.h>
+#include <xalleg.h>
+
+#include "sys/bands.h"
 #include "sys/display.h"
+
+// The X driver's own sending of a part of its screen to the window (the
+// library exports it without declaring it).
+extern "C" void _xwin_update_screen(int x, int y, int w, int h);
 
 namespace {
 
 BITMAP *shown = nullptr;   // what the screen shows, at frame size
 bool send_all = true;
-BITMAP *big = nullptr;     // the enlarged frame, as sent
+BITMAP *big = nullptr;     // the enlarged frame, where the screen's own rows cannot be written
 BITMAP *page = nullptr;    // what the dialogs draw on
 BITMAP *with_pointer = nullptr;
 // The frame column of each column of the enlarged frame, made for these widths.
 std::vector<int> column_of;
 int column_of_frame_w = 0, column_of_w = 0;
+
+// The send under way, read by its bands: frame columns [x0, x1) of the
+// frame's rows, enlarged into the rows of `into` from (into_x, into_y).
+BITMAP *from = nullptr, *into = nullptr;
+int into_x = 0, into_y = 0, send_x0 = 0, send_x1 = 0;
+
+// The X driver's conversion of its 8-bit screen to the window's pixels,
+// which ours spreads over the cores.
+void (*x_convert)(int x, int y, int w, int h) = nullptr;
+int convert_x = 0, convert_w = 0;
 
 BITMAP *frame_sized(BITMAP *&b, int w, int h)
 {
@@ -31,6 +51,48 @@ BITMAP *frame_sized(BITMAP *&b, int w, int h)
 
 bool enlarged() { return Sys_frame_w != 800 || Sys_frame_h != 600 || Sys_frame_x != 0 || Sys_frame_y != 0; }
 
+// The X driver's window: its screen's rows are the driver's own memory.
+bool x_screen()
+{
+    return gfx_driver && (gfx_driver->id == GFX_XWINDOWS || gfx_driver->id == GFX_XWINDOWS_FULLSCREEN) &&
+           _xwin.screen_line && screen->line[0] == _xwin.screen_line[0];
+}
+
+void convert_band(int from_row, int to_row)
+{
+    if (to_row > from_row)
+        x_convert(convert_x, from_row, convert_w, to_row - from_row);
+}
+
+// Called by the driver, its lock held, for every part of the window it sends.
+void spread_convert(int x, int y, int w, int h)
+{
+    convert_x = x;
+    convert_w = w;
+    Sys_Bands(y, y + h, w, convert_band);
+}
+
+// The game's conversion from here on, whenever the driver has set its own
+// (at each mode set).
+void spread_conversion()
+{
+    if (!x_screen() || !_xwin.screen_to_buffer || _xwin.screen_to_buffer == spread_convert)
+        return;
+    x_convert = _xwin.screen_to_buffer;
+    _xwin.screen_to_buffer = spread_convert;
+}
+
+// The frame's pixels reach the X server only when the driver's requests are
+// flushed: the library's own thread does that up to 10 ms later.
+void flush()
+{
+    if (!x_screen())
+        return;
+    XLOCK();
+    XFlush(_xwin.display);
+    XUNLOCK();
+}
+
 // The first row (column) of the enlarged frame that shows frame row (column)
 // i of n; i may be n.
 int first(int i, int n, int size) { return static_cast<int>((static_cast<long long>(i) * size + n - 1) / n); }
@@ -39,45 +101,43 @@ int first(int i, int n, int size) { return static_cast<int>((static_cast<long lo
 template <int N> void widen(const unsigned char *in, unsigned char *out, int x0, int x1)
 {
     unsigned char *o = out + N * x0;
-    for (int x = x0; x < x1; x++)
+    int x = x0;
+    if (N == 2 || N == 4) {
+        using Block = std::conditional_t<N == 2, uint16_t, uint32_t>;
+        for (; x < x1; x++, o += N) {
+            const Block v = static_cast<Block>(in[x] * (N == 2 ? 0x0101u : 0x01010101u));
+            memcpy(o, &v, N);
+        }
+        return;
+    }
+    // Four bytes at a time, each block's fourth overwritten by the next.
+    if (N == 3)
+        for (; x + 1 < x1; x++, o += N) {
+            const uint32_t v = in[x] * 0x01010101u;
+            memcpy(o, &v, 4);
+        }
+    for (; x < x1; x++)
         for (int k = 0; k < N; k++)
             *o++ = in[x];
 }
 
-// Frame rows [y0, y1), columns [x0, x1) to the screen, enlarged.
-void send(BITMAP *frame, int y0, int y1, int x0, int x1)
+// Frame rows [y0, y1) of the send under way, enlarged.
+void enlarge_rows(int y0, int y1)
 {
-    if (!enlarged()) {
-        blit(frame, screen, x0, y0, x0, y0, x1 - x0, y1 - y0);
-        return;
-    }
-    const int w = frame->w, h = frame->h;
-    if (bitmap_color_depth(frame) != 8) {
-        stretch_blit(frame, screen, 0, 0, w, h, Sys_frame_x, Sys_frame_y, Sys_frame_w, Sys_frame_h);
-        return;
-    }
-    if (!frame_sized(big, Sys_frame_w, Sys_frame_h))
-        return;
-    if (column_of_frame_w != Sys_frame_w || column_of_w != w) {
-        column_of.resize(Sys_frame_w);
-        for (int x = 0; x < Sys_frame_w; x++)
-            column_of[x] = static_cast<int>(static_cast<long long>(x) * w / Sys_frame_w);
-        column_of_frame_w = Sys_frame_w;
-        column_of_w = w;
-    }
+    const int w = from->w, h = from->h, x0 = send_x0, x1 = send_x1;
     const int b0 = first(x0, w, Sys_frame_w), b1 = first(x1, w, Sys_frame_w);
-    const int r0 = first(y0, h, Sys_frame_h), r1 = first(y1, h, Sys_frame_h);
     const int n = Sys_frame_w / w;
     const bool whole = n * w == Sys_frame_w && n * h == Sys_frame_h;
+    const int r1 = first(y1, h, Sys_frame_h);
     int last = -1;
-    for (int r = r0; r < r1; r++) {
+    for (int r = first(y0, h, Sys_frame_h); r < r1; r++) {
         const int y = static_cast<int>(static_cast<long long>(r) * h / Sys_frame_h);
-        unsigned char *out = big->line[r];
+        unsigned char *out = into->line[into_y + r] + into_x;
         if (y == last) {
-            memcpy(out + b0, big->line[r - 1] + b0, b1 - b0);
+            memcpy(out + b0, into->line[into_y + r - 1] + into_x + b0, b1 - b0);
             continue;
         }
-        const unsigned char *in = frame->line[y];
+        const unsigned char *in = from->line[y];
         if (whole && n == 2) {
             widen<2>(in, out, x0, x1);
         } else if (whole && n == 3) {
@@ -93,17 +153,65 @@ void send(BITMAP *frame, int y0, int y1, int x0, int x1)
         }
         last = y;
     }
-    blit(big, screen, b0, r0, Sys_frame_x + b0, Sys_frame_y + r0, b1 - b0, r1 - r0);
+}
+
+// Frame rows [y0, y1), columns [x0, x1) to the screen, enlarged: straight
+// into the screen's rows where they are memory the game may write (the X
+// driver's, under its lock, then sent), else through a frame-sized copy.
+void send(BITMAP *frame, int y0, int y1, int x0, int x1)
+{
+    if (!enlarged()) {
+        blit(frame, screen, x0, y0, x0, y0, x1 - x0, y1 - y0);
+        return;
+    }
+    const int w = frame->w, h = frame->h;
+    if (bitmap_color_depth(frame) != 8) {
+        stretch_blit(frame, screen, 0, 0, w, h, Sys_frame_x, Sys_frame_y, Sys_frame_w, Sys_frame_h);
+        return;
+    }
+    if (column_of_frame_w != Sys_frame_w || column_of_w != w) {
+        column_of.resize(Sys_frame_w);
+        for (int x = 0; x < Sys_frame_w; x++)
+            column_of[x] = static_cast<int>(static_cast<long long>(x) * w / Sys_frame_w);
+        column_of_frame_w = Sys_frame_w;
+        column_of_w = w;
+    }
+    const bool x_rows = x_screen();
+    const bool direct = x_rows || (is_memory_bitmap(screen) && bitmap_color_depth(screen) == 8);
+    if (direct) {
+        into = screen;
+        into_x = Sys_frame_x;
+        into_y = Sys_frame_y;
+    } else {
+        into = frame_sized(big, Sys_frame_w, Sys_frame_h);
+        into_x = into_y = 0;
+        if (!into)
+            return;
+    }
+    from = frame;
+    send_x0 = x0;
+    send_x1 = x1;
+    const int b0 = first(x0, w, Sys_frame_w), b1 = first(x1, w, Sys_frame_w);
+    const int r0 = first(y0, h, Sys_frame_h), r1 = first(y1, h, Sys_frame_h);
+    if (x_rows) {
+        XLOCK();
+        Sys_Bands(y0, y1, b1 - b0, enlarge_rows);
+        _xwin_update_screen(Sys_frame_x + b0, Sys_frame_y + r0, b1 - b0, r1 - r0);
+        XUNLOCK();
+    } else {
+        Sys_Bands(y0, y1, b1 - b0, enlarge_rows);
+        if (!direct)
+            blit(big, screen, b0, r0, Sys_frame_x + b0, Sys_frame_y + r0, b1 - b0, r1 - r0);
+    }
 }
 
 } // namespace
 
 void Sys_Screen_changed() { send_all = true; }
 
-void Sys_Show(BITMAP *frame)
+// The rows of a frame that differ from the frame shown last, sent.
+static void send_changes(BITMAP *frame)
 {
-    if (!screen)
-        return;
     const int w = frame->w, h = frame->h;
     if (bitmap_color_depth(frame) != 8 || !frame_sized(shown, w, h)) {
         send(frame, 0, h, 0, w);
@@ -151,6 +259,15 @@ void Sys_Show(BITMAP *frame)
     // Every frame reaches the display, if only as its top row.
     if (!sent)
         send(frame, 0, 1, 0, enlarged() ? 1 : w);
+}
+
+void Sys_Show(BITMAP *frame)
+{
+    if (!screen)
+        return;
+    spread_conversion();
+    send_changes(frame);
+    flush();
 }
 
 void Sys_Draw_pointer(BITMAP *frame)
