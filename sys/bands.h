@@ -8,7 +8,7 @@
 // waking the others would cost it more than it saves. Any thread may call,
 // one at a time; a job must not call it again.
 void Sys_Bands(int y0, int y1, int width, void (*job)(int from, int to));
-constexpr long SYS_BAND_MIN_PIXELS = 100000;
+constexpr long SYS_BAND_MIN_PIXELS = 200000;
 
-// The bands a job is cut into at most: the cores there are, up to eight.
+// The bands a job is cut into at most: the cores there are, up to twelve.
 int Sys_Band_count();

@@ -55,7 +55,7 @@ bool enlarged() { return Sys_frame_w != 800 || Sys_frame_h != 600 || Sys_frame_x
 bool x_screen()
 {
     return gfx_driver && (gfx_driver->id == GFX_XWINDOWS || gfx_driver->id == GFX_XWINDOWS_FULLSCREEN) &&
-           _xwin.screen_line && screen->line[0] == _xwin.screen_line[0];
+           bitmap_color_depth(screen) == 8 && _xwin.screen_line && screen->line[0] == _xwin.screen_line[0];
 }
 
 void convert_band(int from_row, int to_row)
@@ -76,22 +76,13 @@ void spread_convert(int x, int y, int w, int h)
 // (at each mode set).
 void spread_conversion()
 {
-    if (!x_screen() || !_xwin.screen_to_buffer || _xwin.screen_to_buffer == spread_convert)
+    if (!x_screen() || _xwin.screen_to_buffer == spread_convert)
         return;
-    x_convert = _xwin.screen_to_buffer;
-    _xwin.screen_to_buffer = spread_convert;
+    x_convert = _xwin.screen_to_buffer; // none where the window takes the screen's pixels as they are
+    if (x_convert)
+        _xwin.screen_to_buffer = spread_convert;
 }
 
-// The frame's pixels reach the X server only when the driver's requests are
-// flushed: the library's own thread does that up to 10 ms later.
-void flush()
-{
-    if (!x_screen())
-        return;
-    XLOCK();
-    XFlush(_xwin.display);
-    XUNLOCK();
-}
 
 // The first row (column) of the enlarged frame that shows frame row (column)
 // i of n; i may be n.
@@ -138,7 +129,9 @@ void enlarge_rows(int y0, int y1)
             continue;
         }
         const unsigned char *in = from->line[y];
-        if (whole && n == 2) {
+        if (whole && n == 1) {
+            memcpy(out + x0, in + x0, x1 - x0);
+        } else if (whole && n == 2) {
             widen<2>(in, out, x0, x1);
         } else if (whole && n == 3) {
             widen<3>(in, out, x0, x1);
@@ -155,16 +148,96 @@ void enlarge_rows(int y0, int y1)
     }
 }
 
+// The window's 32-bit pixel of each colour of the palette in force, as the
+// driver's own conversion makes it; learnt again when the palette changes.
+uint32_t window_pixel[256];
+PALETTE window_palette;
+bool window_pixels_known = false;
+
+// The driver's window takes 32 bits a pixel, which the game can write itself.
+bool window_of_32_bits()
+{
+    return x_convert && _xwin.ximage && _xwin.ximage->bits_per_pixel == 32 && _xwin.buffer_line && screen->w >= 256;
+}
+
+// Asks the driver's conversion for all 256 colours on the screen's top row,
+// then puts the row back. The driver's lock is held.
+void learn_window_pixels()
+{
+    PALETTE now;
+    get_palette(now);
+    if (window_pixels_known && memcmp(now, window_palette, sizeof now) == 0)
+        return;
+    unsigned char *row = screen->line[0], kept[256];
+    memcpy(kept, row, sizeof kept);
+    for (int c = 0; c < 256; c++)
+        row[c] = static_cast<unsigned char>(c);
+    x_convert(0, 0, 256, 1);
+    memcpy(window_pixel, _xwin.buffer_line[0], sizeof window_pixel);
+    memcpy(row, kept, sizeof kept);
+    x_convert(0, 0, 256, 1);
+    memcpy(window_palette, now, sizeof now);
+    window_pixels_known = true;
+}
+
+// The window's pixels of the screen rows that frame rows [y0, y1) became,
+// straight from the frame: each frame pixel looked up once, its block's
+// other rows copied.
+void window_rows(int y0, int y1)
+{
+    const int w = from->w, h = from->h, x0 = send_x0, x1 = send_x1;
+    const int b0 = first(x0, w, Sys_frame_w), b1 = first(x1, w, Sys_frame_w);
+    const int n = Sys_frame_w / w;
+    const bool whole = n * w == Sys_frame_w;
+    for (int y = y0; y < y1; y++) {
+        const int r0 = first(y, h, Sys_frame_h), r1 = first(y + 1, h, Sys_frame_h);
+        if (r1 <= r0)
+            continue;
+        const unsigned char *in = from->line[y];
+        uint32_t *out = reinterpret_cast<uint32_t *>(_xwin.buffer_line[into_y + r0]) + into_x;
+        if (whole) {
+            for (int x = x0; x < x1; x++) {
+                const uint32_t v = window_pixel[in[x]];
+                for (int k = 0; k < n; k++)
+                    out[n * x + k] = v;
+            }
+        } else {
+            for (int b = b0; b < b1; b++)
+                out[b] = window_pixel[in[column_of[b]]];
+        }
+        for (int r = r0 + 1; r < r1; r++)
+            memcpy(reinterpret_cast<uint32_t *>(_xwin.buffer_line[into_y + r]) + into_x + b0, out + b0,
+                   sizeof(uint32_t) * (b1 - b0));
+    }
+}
+
+// The same, then the window's pixels of the screen rows they became.
+void enlarge_and_convert_rows(int y0, int y1)
+{
+    enlarge_rows(y0, y1);
+    if (window_pixels_known) {
+        window_rows(y0, y1);
+        return;
+    }
+    const int w = from->w, h = from->h;
+    const int b0 = first(send_x0, w, Sys_frame_w), b1 = first(send_x1, w, Sys_frame_w);
+    const int r0 = first(y0, h, Sys_frame_h), r1 = first(y1, h, Sys_frame_h);
+    if (x_convert && r1 > r0)
+        x_convert(into_x + b0, into_y + r0, b1 - b0, r1 - r0);
+}
+
 // Frame rows [y0, y1), columns [x0, x1) to the screen, enlarged: straight
 // into the screen's rows where they are memory the game may write (the X
-// driver's, under its lock, then sent), else through a frame-sized copy.
+// driver's, under its lock, then sent; a memory screen), else through a
+// frame-sized copy.
 void send(BITMAP *frame, int y0, int y1, int x0, int x1)
 {
-    if (!enlarged()) {
+    const int w = frame->w, h = frame->h;
+    const bool x_rows = x_screen() && bitmap_color_depth(frame) == 8;
+    if (!enlarged() && !x_rows) {
         blit(frame, screen, x0, y0, x0, y0, x1 - x0, y1 - y0);
         return;
     }
-    const int w = frame->w, h = frame->h;
     if (bitmap_color_depth(frame) != 8) {
         stretch_blit(frame, screen, 0, 0, w, h, Sys_frame_x, Sys_frame_y, Sys_frame_w, Sys_frame_h);
         return;
@@ -176,7 +249,6 @@ void send(BITMAP *frame, int y0, int y1, int x0, int x1)
         column_of_frame_w = Sys_frame_w;
         column_of_w = w;
     }
-    const bool x_rows = x_screen();
     const bool direct = x_rows || (is_memory_bitmap(screen) && bitmap_color_depth(screen) == 8);
     if (direct) {
         into = screen;
@@ -194,9 +266,18 @@ void send(BITMAP *frame, int y0, int y1, int x0, int x1)
     const int b0 = first(x0, w, Sys_frame_w), b1 = first(x1, w, Sys_frame_w);
     const int r0 = first(y0, h, Sys_frame_h), r1 = first(y1, h, Sys_frame_h);
     if (x_rows) {
+        // Enlarged and converted in one go, each slice of rows by one core;
+        // the driver then only sends.
         XLOCK();
-        Sys_Bands(y0, y1, b1 - b0, enlarge_rows);
+        if (window_of_32_bits())
+            learn_window_pixels();
+        else
+            window_pixels_known = false;
+        Sys_Bands(y0, y1, b1 - b0, enlarge_and_convert_rows);
+        void (*convert)(int, int, int, int) = _xwin.screen_to_buffer;
+        _xwin.screen_to_buffer = nullptr;
         _xwin_update_screen(Sys_frame_x + b0, Sys_frame_y + r0, b1 - b0, r1 - r0);
+        _xwin.screen_to_buffer = convert;
         XUNLOCK();
     } else {
         Sys_Bands(y0, y1, b1 - b0, enlarge_rows);
@@ -266,8 +347,18 @@ void Sys_Show(BITMAP *frame)
     if (!screen)
         return;
     spread_conversion();
+    // The frame's pixels reach the X server only when the driver's requests
+    // are flushed, which the library's own thread does up to 10 ms later:
+    // flushed here, the lock held throughout so that its thread cannot come
+    // between (and wait on the server with the lock).
+    const bool x = x_screen();
+    if (x)
+        XLOCK();
     send_changes(frame);
-    flush();
+    if (x) {
+        XFlush(_xwin.display);
+        XUNLOCK();
+    }
 }
 
 void Sys_Draw_pointer(BITMAP *frame)
