@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The enlarged picture and the window on a desktop: a x2 window shows the
+# The enlarged picture and the window on a desktop: the x1 window shows the
+# splash in the palette's colours; a x2 window shows the
 # splash, the menu with its pointer, a setup dialog, the confirmation and a
 # match exactly as the x1 window does, each pixel a 2 x 2 block, and its
 # buttons answer clicks where they are drawn; full screen on a large desktop
@@ -74,6 +75,13 @@ screens() {
 close_window() { python3 "$HERE/wm_close.py" "$WID"; }
 
 screens 1
+# The colours the window shows: the first splash, as the datafile holds it,
+# through the game's palette.
+rm -f "$ARTIFACTS/splash-wanted.bmp" # dat asks before it writes over a file
+dat "$DATA_DIR/pictures.dat" -pal PICTURES_03_PALETTE_BMP -e -o "$ARTIFACTS/splash-wanted.bmp" PICTURES_00_SPLASH_BMP </dev/null >/dev/null
+convert "$ARTIFACTS/splash-x1.png" -crop 400x400+200+100 +repage "$ARTIFACTS/splash-x1-picture.png"
+differ=$(compare -metric AE "$ARTIFACTS/splash-wanted.bmp" "$ARTIFACTS/splash-x1-picture.png" null: 2>&1) || true
+[ "$differ" = 0 ] || fail "x1: the splash's colours are not its picture's through the palette: $differ pixels differ"
 close_window
 wait_game_end 5
 [ "$GAME_STATUS" = 0 ] || fail "x1: closed in a match, status $GAME_STATUS"
