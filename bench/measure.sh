@@ -59,17 +59,18 @@ first_frames() {
       printf "%d %.2f %.2f", k, sum / k, max
     }' "$1" "$FRAMETIMES_OUT"
 }
-# credits_latency: from the menu, 50 times: Credits, then Space, timed to
-# the first frame of the menu after it (a whole new screen to send).
+# credits_latency: from the menu, 100 times: Credits, then Space at a random
+# moment of the pace, timed to the first frame of the menu after it (a whole
+# new screen to send).
 credits_latency() {
   local i s
   : >"$out/presses.txt"
-  for i in $(seq 50); do
+  for i in $(seq 100); do
     s=$(screen_sum)
     click 400 170
     wait_change "$s" 10 || fail "no credits"
     wait_still 5
-    python3 "$here/keypress.py" space 1 100 0 >>"$out/presses.txt"
+    python3 "$here/keypress.py" space 1 100 0 10 >>"$out/presses.txt"
     sleep 0.3
   done
   first_frames "$out/presses.txt"
@@ -79,7 +80,7 @@ credits_latency() {
 turn_latency() {
   key_hold F3 150 # the info box counts its charge up: off
   sleep 1
-  python3 "$here/keypress.py" Left 40 100 250 >"$out/turns.txt"
+  python3 "$here/keypress.py" Left 40 100 250 10 >"$out/turns.txt"
   sleep 0.5
   first_frames "$out/turns.txt"
 }

@@ -102,7 +102,7 @@ void Sys_Bands(int y0, int y1, int width, void (*job)(int from, int to))
 {
     if (y1 <= y0)
         return;
-    if (static_cast<long>(y1 - y0) * width < SYS_BAND_MIN_PIXELS) {
+    if (y1 - y0 < 2 || static_cast<long>(y1 - y0) * width < SYS_BAND_MIN_PIXELS) {
         job(y0, y1);
         return;
     }
