@@ -6,7 +6,8 @@
 # and the result screen, the time from exec to the first splash, and the peak
 # memory. Then for scale 1, a x2 window, a x3 window and full screen x2 on a
 # 2560 x 1440 desktop: the processor use in the menu and a match, the pass
-# intervals, and the time from a key press to the first frame that shows it.
+# intervals, and the time from a key press (at a random moment of the pace)
+# to the flush that sends the first frame showing it.
 # Usage: bench/measure.sh [BUILD_DIR]   (default: build; needs gdb for the clock)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)

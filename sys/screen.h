@@ -6,7 +6,9 @@
 // frame's place there (see display.h). Only the rows that differ from the
 // frame shown last are sent (enlarged, only their columns that changed):
 // what the screen shows is the same, and the display's colour conversion is
-// spared what did not change.
+// spared what did not change. On the X driver's screen the game writes the
+// driver's rows and the window's pixels itself, on every core, and flushes
+// each frame to the X server as it is sent.
 void Sys_Show(BITMAP *frame);
 // Something else (a dialog, a picture) drew on the screen: the next Sys_Show sends all.
 void Sys_Screen_changed();
