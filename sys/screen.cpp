@@ -83,7 +83,6 @@ void spread_conversion()
         _xwin.screen_to_buffer = spread_convert;
 }
 
-
 // The first row (column) of the enlarged frame that shows frame row (column)
 // i of n; i may be n.
 int first(int i, int n, int size) { return static_cast<int>((static_cast<long long>(i) * size + n - 1) / n); }
@@ -267,18 +266,12 @@ void send(BITMAP *frame, int y0, int y1, int x0, int x1)
     const int r0 = first(y0, h, Sys_frame_h), r1 = first(y1, h, Sys_frame_h);
     if (x_rows) {
         // Enlarged and converted in one go, each slice of rows by one core;
-        // the driver then only sends.
-        XLOCK();
-        if (window_of_32_bits())
-            learn_window_pixels();
-        else
-            window_pixels_known = false;
+        // the driver then only sends. Sys_Show holds the driver's lock.
         Sys_Bands(y0, y1, b1 - b0, enlarge_and_convert_rows);
         void (*convert)(int, int, int, int) = _xwin.screen_to_buffer;
         _xwin.screen_to_buffer = nullptr;
         _xwin_update_screen(Sys_frame_x + b0, Sys_frame_y + r0, b1 - b0, r1 - r0);
         _xwin.screen_to_buffer = convert;
-        XUNLOCK();
     } else {
         Sys_Bands(y0, y1, b1 - b0, enlarge_rows);
         if (!direct)
@@ -352,8 +345,13 @@ void Sys_Show(BITMAP *frame)
     // flushed here, the lock held throughout so that its thread cannot come
     // between (and wait on the server with the lock).
     const bool x = x_screen();
-    if (x)
+    if (x) {
         XLOCK();
+        if (window_of_32_bits())
+            learn_window_pixels(); // once a frame, for all its parts
+        else
+            window_pixels_known = false;
+    }
     send_changes(frame);
     if (x) {
         XFlush(_xwin.display);
