@@ -12,6 +12,7 @@
 
 #include "sys/bands.h"
 #include "sys/display.h"
+#include "sys/xscale.h"
 
 // The X driver's own sending of a part of its screen to the window (the
 // library exports it without declaring it).
@@ -177,6 +178,23 @@ void learn_window_pixels()
     x_convert(0, 0, 256, 1);
     memcpy(window_palette, now, sizeof now);
     window_pixels_known = true;
+    send_all = true; // every pixel the window has may be another colour now
+}
+
+// The X server enlarges the frames now: the game writes their window pixels
+// at frame size only.
+bool server_enlarges = false;
+
+// The window's pixels of frame rows [y0, y1) of the send under way, at frame
+// size, for the server to enlarge.
+void frame_window_rows(int y0, int y1)
+{
+    for (int y = y0; y < y1; y++) {
+        const unsigned char *in = from->line[y];
+        uint32_t *out = Sys_Xscale_row(y);
+        for (int x = send_x0; x < send_x1; x++)
+            out[x] = window_pixel[in[x]];
+    }
 }
 
 // The window's pixels of the screen rows that frame rows [y0, y1) became,
@@ -264,6 +282,11 @@ void send(BITMAP *frame, int y0, int y1, int x0, int x1)
     send_x1 = x1;
     const int b0 = first(x0, w, Sys_frame_w), b1 = first(x1, w, Sys_frame_w);
     const int r0 = first(y0, h, Sys_frame_h), r1 = first(y1, h, Sys_frame_h);
+    if (x_rows && server_enlarges) {
+        Sys_Bands(y0, y1, x1 - x0, frame_window_rows);
+        Sys_Xscale_send(x0, y0, x1 - x0, y1 - y0);
+        return;
+    }
     if (x_rows) {
         // Enlarged and converted in one go, each slice of rows by one core;
         // the driver then only sends. Sys_Show holds the driver's lock.
@@ -351,6 +374,14 @@ void Sys_Show(BITMAP *frame)
             learn_window_pixels(); // once a frame, for all its parts
         else
             window_pixels_known = false;
+    }
+    // Whole enlargements of 8-bit frames are the server's to make where it can.
+    const int n = Sys_frame_w / frame->w;
+    const bool server = x && window_pixels_known && bitmap_color_depth(frame) == 8 && n * frame->w == Sys_frame_w &&
+                        n * frame->h == Sys_frame_h && Sys_Xscale_on(frame->w, frame->h, n, Sys_frame_x, Sys_frame_y);
+    if (server != server_enlarges) {
+        server_enlarges = server;
+        send_all = true;
     }
     send_changes(frame);
     if (x) {

@@ -7,8 +7,9 @@
 // frame shown last are sent (enlarged, only their columns that changed):
 // what the screen shows is the same, and the display's colour conversion is
 // spared what did not change. On the X driver's screen the game writes the
-// driver's rows and the window's pixels itself, on every core, and flushes
-// each frame to the X server as it is sent.
+// window's pixels itself, on every core, and flushes each frame to the X
+// server as it is sent; a whole enlargement is the server's to draw where it
+// can (xscale.h), else the game writes the driver's enlarged rows.
 void Sys_Show(BITMAP *frame);
 // Something else (a dialog, a picture) drew on the screen: the next Sys_Show sends all.
 void Sys_Screen_changed();

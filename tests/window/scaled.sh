@@ -24,12 +24,13 @@ set +e; "$GAME" --scale 5 >"$ARTIFACTS/bad.out" 2>"$ARTIFACTS/bad.err"; status=$
 
 start_x 1600x1200
 
-# same_enlarged X1 X2 NAME: the x2 picture is the x1 one with every pixel doubled.
+# same_enlarged X1 XN NAME [N]: the xN picture (x2 unless given) is the x1
+# one with every pixel N x N times.
 same_enlarged() {
-  convert "$1" -sample 200% "$ARTIFACTS/$3-x1-doubled.png"
-  local differ
-  differ=$(compare -metric AE "$ARTIFACTS/$3-x1-doubled.png" "$2" null: 2>&1) || true
-  [ "$differ" = 0 ] || fail "$3: the x2 screen differs from the x1 one in $differ pixels"
+  local n=${4:-2} differ
+  convert "$1" -sample "${n}00%" "$ARTIFACTS/$3-x1-enlarged.png"
+  differ=$(compare -metric AE "$ARTIFACTS/$3-x1-enlarged.png" "$2" null: 2>&1) || true
+  [ "$differ" = 0 ] || fail "$3: the x$n screen differs from the x1 one in $differ pixels"
 }
 
 # screens SCALE: from the splash to a match, a whole-frame picture at each step.
@@ -160,5 +161,19 @@ move_mouse 420 104
 wait_still 5
 convert "$(raw_shot fullscreen-menu)" -crop 1600x1200+480+120 +repage "$ARTIFACTS/fullscreen-menu-frame.png"
 same_enlarged "$ARTIFACTS/menu-x1.png" "$ARTIFACTS/fullscreen-menu-frame.png" fullscreen-menu
+stop_game
+
+# x3: each pixel a 3 x 3 block, the splash and the menu.
+kill "$XVFB_PID"; wait "$XVFB_PID" 2>/dev/null || true; XVFB_PID=
+start_x 2560x1920
+GAME_SIZE=2400x1800 GAME_SCALE=3 FRAME_X=0 FRAME_Y=0 GAME_ARGS=(--window --scale 3)
+start_game
+move_mouse 700 560
+wait_still 5 || fail "x3: the splash does not settle"
+same_enlarged "$ARTIFACTS/splash-x1.png" "$(raw_shot splash-x3)" splash-x3 3
+pass_splashes
+move_mouse 420 104
+wait_still 5 || fail "x3: the menu does not settle"
+same_enlarged "$ARTIFACTS/menu-x1.png" "$(raw_shot menu-x3)" menu-x3 3
 stop_game
 echo "scaled: ok"
