@@ -9,6 +9,10 @@
 
 #include <semaphore.h>
 
+// The X driver's own handling of one key event (the library exports it
+// without declaring it).
+extern "C" void _xwin_keyboard_handler(XKeyEvent *event, int dga2_hack);
+
 void (*Sys_rest_hook)(unsigned) = nullptr;
 void (*Sys_wait_hook)() = nullptr;
 
@@ -20,6 +24,45 @@ static bool pace_on = false;
 // timer callback for the game speed
 static void pace_tick() { sem_post(&pace_ticks); }
 END_OF_STATIC_FUNCTION(pace_tick)
+
+// Finds whether anything but keys is queued; takes nothing from the queue.
+static Bool note_other(Display *, XEvent *e, XPointer other)
+{
+    if (e->type != KeyPress && e->type != KeyRelease)
+        *reinterpret_cast<bool *>(other) = true;
+    return False;
+}
+
+// What the X server has sent so far, read without asking it for more: the
+// library's reading first waits for the server's answer to a request (a
+// quarter of a millisecond on top of every key). Key events alone are handed
+// to the library's keyboard as its reading does (a release and a press of
+// one key at one moment are a held key's repeat: the release is dropped);
+// anything else (the mouse, focus, the window) goes through the library's
+// reading whole.
+static void read_input()
+{
+    Display *d = _xwin.display;
+    XLOCK();
+    bool other = _xwin_input_handler || _xwin.mouse_warped || XEventsQueued(d, QueuedAlready) > 0;
+    if (!other && XEventsQueued(d, QueuedAfterReading) > 0) {
+        XEvent e;
+        XCheckIfEvent(d, &e, note_other, reinterpret_cast<XPointer>(&other));
+        while (!other && XEventsQueued(d, QueuedAlready) > 0) {
+            XNextEvent(d, &e);
+            if (e.type == KeyRelease && XEventsQueued(d, QueuedAlready) > 0) {
+                XEvent next;
+                XPeekEvent(d, &next);
+                if (next.type == KeyPress && next.xkey.keycode == e.xkey.keycode && next.xkey.time == e.xkey.time)
+                    continue;
+            }
+            _xwin_keyboard_handler(&e.xkey, 0);
+        }
+    }
+    if (other)
+        _xwin_private_handle_input();
+    XUNLOCK();
+}
 
 void Sys_Rest(unsigned ms)
 {
@@ -59,7 +102,7 @@ void Sys_Pace_wait()
     // 10 ms at a phase of its own: read here too, so that a pass sees what
     // was pressed before its tick, not up to 10 ms later.
     if (_xwin.display)
-        _xwin_handle_input();
+        read_input();
 }
 
 void Sys_Wait_key()
