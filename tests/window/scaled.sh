@@ -171,6 +171,14 @@ start_game
 move_mouse 700 560
 wait_still 5 || fail "x3: the splash does not settle"
 same_enlarged "$ARTIFACTS/splash-x1.png" "$(raw_shot splash-x3)" splash-x3 3
+# Covered by another window and uncovered, the window shows the frame again.
+xmessage -geometry 600x400+100+100 "over the game" 2>/dev/null &
+cover=$!
+wait_until '[ "$(compare -metric AE "$ARTIFACTS/splash-x3.png" "$(raw_shot covered-x3)" null: 2>&1)" != 0 ]' 10 ||
+  fail "x3: the covering window does not show"
+kill "$cover"; wait "$cover" 2>/dev/null || true
+wait_until '[ "$(compare -metric AE "$ARTIFACTS/splash-x3.png" "$(raw_shot uncovered-x3)" null: 2>&1)" = 0 ]' 10 ||
+  fail "x3: uncovered, the window does not show the splash again"
 pass_splashes
 move_mouse 420 104
 wait_still 5 || fail "x3: the menu does not settle"
