@@ -47,7 +47,8 @@ intervals() {
 }
 # first_frames PRESSES: for each press, the first frame after it that sends
 # more than an idle frame's top row (800 pixels at scale 1, one enlarged
-# pixel otherwise). Prints count, mean and max in ms.
+# pixel otherwise). Prints count, mean, the mean's standard error, 99th
+# percentile and max in ms.
 first_frames() {
   awk 'NR == FNR { press[++n] = $1; next } { t[++m] = $1; px[m] = $2 }
     END {
@@ -55,18 +56,23 @@ first_frames() {
       for (i = 1; i <= n; i++) {
         while (j <= m && (t[j] <= press[i] || px[j] <= 800)) j++
         if (j > m) break
-        d = (t[j] - press[i]) * 1000; sum += d; k++; if (d > max) max = d
+        printf "%.4f\n", (t[j] - press[i]) * 1000
       }
-      printf "%d %.2f %.2f", k, sum / k, max
-    }' "$1" "$FRAMETIMES_OUT"
+    }' "$1" "$FRAMETIMES_OUT" | sort -n |
+    awk '{ d[++k] = $1; sum += $1; sq += $1 * $1 }
+      END {
+        mean = sum / k; sd = sqrt((sq - k * mean * mean) / (k - 1))
+        printf "%d %.2f %.2f %.2f %.2f", k, mean, sd / sqrt(k), d[int(k * 0.99)], d[k]
+      }'
 }
-# credits_latency: from the menu, 100 times: Credits, then Space at a random
+
+# credits_latency: from the menu, 200 times: Credits, then Space at a random
 # moment of the pace, timed to the first frame of the menu after it (a whole
 # new screen to send).
 credits_latency() {
   local i s
   : >"$out/presses.txt"
-  for i in $(seq 100); do
+  for i in $(seq 200); do
     s=$(screen_sum)
     click 400 170
     wait_change "$s" 10 || fail "no credits"
@@ -137,19 +143,19 @@ scale() {
   start_game
   move_mouse 700 560 # the keys go where the pointer is
   pass_splashes
-  local menu match n mean p99 max l0 l1 presses lmean lmax turns tmean tmax
+  local menu match n mean p99 max l0 l1 presses lmean lse lp99 lmax turns tmean tse tp99 tmax
   menu=$(cpu_use 10)
-  read -r presses lmean lmax <<<"$(credits_latency)"
+  read -r presses lmean lse lp99 lmax <<<"$(credits_latency)"
   menu_two_player_match
   sleep 1
   l0=$(wc -l <"$FRAMETIMES_OUT")
   match=$(cpu_use 10)
   l1=$(wc -l <"$FRAMETIMES_OUT")
   read -r n mean p99 max <<<"$(intervals "$l0" "$l1")"
-  read -r turns tmean tmax <<<"$(turn_latency)"
+  read -r turns tmean tse tp99 tmax <<<"$(turn_latency)"
   stop_game
-  rows+=("$(printf '| %s | %s %% / %s %% | mean %s ms, 99th percentile %s ms, max %s ms | mean %s ms, max %s ms (%s presses) | mean %s ms, max %s ms (%s presses) |' \
-    "$label" "$menu" "$match" "$mean" "$p99" "$max" "$lmean" "$lmax" "$presses" "$tmean" "$tmax" "$turns")")
+  rows+=("$(printf '| %s | %s %% / %s %% | mean %s ms, 99th percentile %s ms, max %s ms | mean %s ms (+- %s), 99th percentile %s ms, max %s ms (%s presses) | mean %s ms, max %s ms (%s presses) |' \
+    "$label" "$menu" "$match" "$mean" "$p99" "$max" "$lmean" "$lse" "$lp99" "$lmax" "$presses" "$tmean" "$tmax" "$turns")")
 }
 scale "scale 1 (no settings)" 1024x768 800x600 1 0 0
 scale "x2 window" 1920x1440 1600x1200 2 0 0 --window --scale 2

@@ -123,17 +123,22 @@ bool set_up()
     copy_gc = XCreateGC(d, copy, 0, nullptr);
     copy_picture = XRenderCreatePicture(d, copy, format, 0, nullptr);
     window_picture = XRenderCreatePicture(d, _xwin.window, format, 0, nullptr);
-    // Window pixel p shows copy pixel p / n: 1/n rounded down, so that the
-    // centre of each block's last pixel still falls in its own pixel.
+    // Window pixel p shows copy pixel p / n: the server samples at pixel
+    // centres, and 1/n rounded down in its fixed point keeps the centre of
+    // every pixel of a block in that block's copy pixel.
     const XFixed part = XDoubleToFixed(1.0 / factor), one = XDoubleToFixed(1);
     XTransform shrink = {{{part, 0, 0}, {0, part, 0}, {0, 0, one}}};
     XRenderSetPictureTransform(d, copy_picture, &shrink);
     XRenderSetPictureFilter(d, copy_picture, FilterNearest, nullptr, 0);
     XSync(d, False);
-    XSetErrorHandler(before);
     shmctl(segment.shmid, IPC_RMID, nullptr); // gone when both have let go
-    if (x_failed || !attached)
+    if (x_failed || !attached) {
+        release(); // what failed may fail again to be freed: noted too
+        XSync(d, False);
+        XSetErrorHandler(before);
         return false;
+    }
+    XSetErrorHandler(before);
     if (_xwin_window_redrawer != redraw) {
         library_redraw = _xwin_window_redrawer;
         _xwin_window_redrawer = redraw;
@@ -158,9 +163,8 @@ bool Sys_Xscale_on(int w, int h, int n, int x, int y)
     at_y = y;
     usable = set_up();
     if (!usable) {
-        const Window w_kept = window;
         release();
-        window = w_kept; // not tried again for this window
+        window = _xwin.window; // not tried again for this window
         return false;
     }
     // Black all over; the whole frame comes next.

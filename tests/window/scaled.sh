@@ -163,6 +163,17 @@ convert "$(raw_shot fullscreen-menu)" -crop 1600x1200+480+120 +repage "$ARTIFACT
 same_enlarged "$ARTIFACTS/menu-x1.png" "$ARTIFACTS/fullscreen-menu-frame.png" fullscreen-menu
 stop_game
 
+# A server without the rendering extension: the game enlarges by itself.
+kill "$XVFB_PID"; wait "$XVFB_PID" 2>/dev/null || true; XVFB_PID=
+start_x 1600x1200 -extension RENDER
+! xdpyinfo -queryExtensions | grep -q RENDER || fail "the server still has its rendering extension"
+GAME_SIZE=1600x1200 GAME_SCALE=2 FRAME_X=0 FRAME_Y=0 GAME_ARGS=(--window --scale 2)
+start_game
+move_mouse 700 560
+wait_still 5 || fail "x2 without rendering: the splash does not settle"
+same_enlarged "$ARTIFACTS/splash-x1.png" "$(raw_shot splash-x2-unrendered)" splash-x2-unrendered
+stop_game
+
 # x3: each pixel a 3 x 3 block, the splash and the menu.
 kill "$XVFB_PID"; wait "$XVFB_PID" 2>/dev/null || true; XVFB_PID=
 start_x 2560x1920
