@@ -33,6 +33,19 @@ same_enlarged() {
   [ "$differ" = 0 ] || fail "$3: the x$n screen differs from the x1 one in $differ pixels"
 }
 
+# new_server SIZE [OPTION...]: a fresh X server in place of the last one.
+new_server() {
+  kill "$XVFB_PID"; wait "$XVFB_PID" 2>/dev/null || true; XVFB_PID=
+  start_x "$@"
+}
+
+# settled_splash NAME: the game started as GAME_* say, its first splash still.
+settled_splash() {
+  start_game
+  move_mouse 700 560
+  wait_still 5 || fail "$1: the splash does not settle"
+}
+
 # screens SCALE: from the splash to a match, a whole-frame picture at each step.
 screens() {
   local n=$1
@@ -144,12 +157,9 @@ wait_game_end 5
 [ ! -e "$XDG_CONFIG_HOME/vennaroikka/settings.cfg" ] || fail "closed on the key setup page, settings written"
 
 # Full screen on a 2560 x 1440 desktop, x2: the frame at (480, 120), black around.
-kill "$XVFB_PID"; wait "$XVFB_PID" 2>/dev/null || true; XVFB_PID=
-start_x 2560x1440
+new_server 2560x1440
 GAME_SIZE=2560x1440 GAME_SCALE=2 FRAME_X=480 FRAME_Y=120 GAME_ARGS=(--fullscreen --scale 2)
-start_game
-move_mouse 700 560
-wait_still 5 || fail "full screen: the splash does not settle"
+settled_splash "full screen"
 whole=$(raw_shot fullscreen)
 convert "$whole" -crop 1600x1200+480+120 +repage "$ARTIFACTS/fullscreen-frame.png"
 same_enlarged "$ARTIFACTS/splash-x1.png" "$ARTIFACTS/fullscreen-frame.png" fullscreen
@@ -164,23 +174,17 @@ same_enlarged "$ARTIFACTS/menu-x1.png" "$ARTIFACTS/fullscreen-menu-frame.png" fu
 stop_game
 
 # A server without the rendering extension: the game enlarges by itself.
-kill "$XVFB_PID"; wait "$XVFB_PID" 2>/dev/null || true; XVFB_PID=
-start_x 1600x1200 -extension RENDER
+new_server 1600x1200 -extension RENDER
 ! xdpyinfo -queryExtensions | grep -q RENDER || fail "the server still has its rendering extension"
 GAME_SIZE=1600x1200 GAME_SCALE=2 FRAME_X=0 FRAME_Y=0 GAME_ARGS=(--window --scale 2)
-start_game
-move_mouse 700 560
-wait_still 5 || fail "x2 without rendering: the splash does not settle"
+settled_splash "x2 without rendering"
 same_enlarged "$ARTIFACTS/splash-x1.png" "$(raw_shot splash-x2-unrendered)" splash-x2-unrendered
 stop_game
 
 # x3: each pixel a 3 x 3 block, the splash and the menu.
-kill "$XVFB_PID"; wait "$XVFB_PID" 2>/dev/null || true; XVFB_PID=
-start_x 2560x1920
+new_server 2560x1920
 GAME_SIZE=2400x1800 GAME_SCALE=3 FRAME_X=0 FRAME_Y=0 GAME_ARGS=(--window --scale 3)
-start_game
-move_mouse 700 560
-wait_still 5 || fail "x3: the splash does not settle"
+settled_splash x3
 same_enlarged "$ARTIFACTS/splash-x1.png" "$(raw_shot splash-x3)" splash-x3 3
 # Covered by another window and uncovered, the window shows the frame again.
 xmessage -geometry 600x400+100+100 "over the game" 2>/dev/null &
