@@ -259,6 +259,14 @@ void send(BITMAP *frame, int y0, int y1, int x0, int x1)
         stretch_blit(frame, screen, 0, 0, w, h, Sys_frame_x, Sys_frame_y, Sys_frame_w, Sys_frame_h);
         return;
     }
+    if (x_rows && server_enlarges) {
+        from = frame;
+        send_x0 = x0;
+        send_x1 = x1;
+        Sys_Bands(y0, y1, x1 - x0, frame_window_rows);
+        Sys_Xscale_send(x0, y0, x1 - x0, y1 - y0);
+        return;
+    }
     if (column_of_frame_w != Sys_frame_w || column_of_w != w) {
         column_of.resize(Sys_frame_w);
         for (int x = 0; x < Sys_frame_w; x++)
@@ -282,11 +290,6 @@ void send(BITMAP *frame, int y0, int y1, int x0, int x1)
     send_x1 = x1;
     const int b0 = first(x0, w, Sys_frame_w), b1 = first(x1, w, Sys_frame_w);
     const int r0 = first(y0, h, Sys_frame_h), r1 = first(y1, h, Sys_frame_h);
-    if (x_rows && server_enlarges) {
-        Sys_Bands(y0, y1, x1 - x0, frame_window_rows);
-        Sys_Xscale_send(x0, y0, x1 - x0, y1 - y0);
-        return;
-    }
     if (x_rows) {
         // Enlarged and converted in one go, each slice of rows by one core;
         // the driver then only sends. Sys_Show holds the driver's lock.
