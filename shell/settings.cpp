@@ -2,9 +2,12 @@
 #include "shell/settings.h"
 
 #include <allegro.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
@@ -113,37 +116,94 @@ std::string trimmed(const char *s)
     return a == std::string::npos ? std::string() : v.substr(a, b - a + 1);
 }
 
-// How many letters to change, add or drop to make one name the other.
+// How many letters to change, add, drop or swap with the next to make one
+// name the other.
 size_t distance(const std::string &a, const std::string &b)
 {
-    std::vector<size_t> row(b.size() + 1);
-    for (size_t j = 0; j <= b.size(); j++)
-        row[j] = j;
-    for (size_t i = 1; i <= a.size(); i++) {
-        size_t diagonal = row[0];
-        row[0] = i;
-        for (size_t j = 1; j <= b.size(); j++) {
-            const size_t above = row[j];
-            const bool same_letter = tolower(a[i - 1]) == tolower(b[j - 1]);
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same_letter ? 0 : 1)});
-            diagonal = above;
+    std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+    auto same_letter = [&](size_t i, size_t j) { return tolower(a[i]) == tolower(b[j]); };
+    for (size_t i = 0; i <= a.size(); i++)
+        for (size_t j = 0; j <= b.size(); j++) {
+            if (!i || !j) {
+                d[i][j] = i + j;
+                continue;
+            }
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (same_letter(i - 1, j - 1) ? 0 : 1)});
+            if (i > 1 && j > 1 && same_letter(i - 1, j - 2) && same_letter(i - 2, j - 1))
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
         }
+    return d[a.size()][b.size()];
+}
+
+size_t common_start(const std::string &a, const std::string &b)
+{
+    size_t n = 0;
+    while (n < a.size() && n < b.size() && tolower(a[n]) == tolower(b[n]))
+        n++;
+    return n;
+}
+
+// The section a misspelt name most likely meant: the nearest within two
+// letters (and nearer than the whole name), on a tie the one that begins
+// alike the longest, then the first. Null when none is that near.
+const char *nearest_section(const std::string &name)
+{
+    if (name.size() > 64)
+        return nullptr;
+    const char *best = nullptr;
+    size_t best_distance = 3, best_start = 0;
+    for (const Entry &e : table()) {
+        const size_t d = distance(name, e.section), start = common_start(name, e.section);
+        if (d >= strlen(e.section) || d > best_distance || (d == best_distance && start <= best_start))
+            continue;
+        best = e.section;
+        best_distance = d;
+        best_start = start;
     }
-    return row[b.size()];
+    return best;
+}
+
+// The warnings of one reading: the first ones in full, then only counted.
+constexpr int MOST_WARNINGS = 20;
+int warnings = 0;
+
+void warn_line(const char *format, ...)
+{
+    if (++warnings > MOST_WARNINGS)
+        return;
+    va_list args;
+    va_start(args, format);
+    fprintf(stderr, "vennaroikka: %s: ", settings_file);
+    vfprintf(stderr, format, args);
+    fputc('\n', stderr);
+    va_end(args);
+}
+
+// A name or value from the file as echoed: a long one is cut after a
+// readable start (at a character's first byte), with its whole length.
+constexpr size_t SHOWN_BYTES = 40;
+std::string shown(const std::string &s)
+{
+    if (s.size() <= SHOWN_BYTES)
+        return s;
+    size_t cut = SHOWN_BYTES;
+    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80)
+        cut--;
+    return s.substr(0, cut) + "... (" + std::to_string(s.size()) + " bytes)";
 }
 
 // A section the game does not have: a later version's, or a slip of the
 // keyboard when it is a letter or two from one the game has.
 void unknown_section(const std::string &name)
 {
-    for (const Entry &e : table())
-        if (distance(name, e.section) <= 2) {
-            fprintf(stderr, "vennaroikka: %s: [%s]: no such section (did you mean [%s]?), ignored\n",
-                    settings_file, name.c_str(), e.section);
-            return;
-        }
-    fprintf(stderr, "vennaroikka: %s: [%s]: a section this version does not have, ignored\n", settings_file,
-            name.c_str());
+    if (warnings >= MOST_WARNINGS) {
+        warnings++;
+        return;
+    }
+    if (const char *meant = nearest_section(name))
+        warn_line("[%s]: no such section (did you mean [%s]?), ignored", shown(name).c_str(), meant);
+    else
+        warn_line("[%s]: a section this version does not have, ignored", shown(name).c_str());
 }
 
 void default_path()
@@ -194,27 +254,126 @@ bool set_from_command_line(const char *section, const char *key, const char *val
     return true;
 }
 
-// A settings file is text: no NUL bytes and no other control bytes but tabs
-// and line ends.
-bool looks_like_text(const char *path)
+// Where the byte at `at` of valid UTF-8 (RFC 3629) ends: at + 1 to at + 4;
+// at itself when the sequence there is not valid: a stray continuation
+// byte, a sequence cut short, longer than four bytes or longer than it needs
+// to be, a surrogate, or past U+10FFFF.
+size_t utf8_end(const std::string &s, size_t at)
 {
-    FILE *f = fopen(path, "rb");
-    if (!f)
-        return false;
-    int c;
-    bool text = true;
-    while ((c = getc(f)) != EOF)
-        if (c < 32 && c != '\t' && c != '\n' && c != '\r') {
-            text = false;
-            break;
-        }
-    fclose(f);
-    return text;
+    const unsigned char c = static_cast<unsigned char>(s[at]);
+    if (c < 0x80)
+        return at + 1;
+    // The second byte's range: narrower after E0 (overlong), ED (surrogates),
+    // F0 (overlong) and F4 (past U+10FFFF).
+    unsigned char low = 0x80, high = 0xBF;
+    size_t length;
+    if (c >= 0xC2 && c <= 0xDF)
+        length = 2;
+    else if (c >= 0xE0 && c <= 0xEF)
+        length = 3, low = c == 0xE0 ? 0xA0 : 0x80, high = c == 0xED ? 0x9F : 0xBF;
+    else if (c >= 0xF0 && c <= 0xF4)
+        length = 4, low = c == 0xF0 ? 0x90 : 0x80, high = c == 0xF4 ? 0x8F : 0xBF;
+    else
+        return at;
+    if (at + length > s.size())
+        return at;
+    for (size_t i = 1; i < length; i++) {
+        const unsigned char next = static_cast<unsigned char>(s[at + i]);
+        if (next < (i == 1 ? low : 0x80) || next > (i == 1 ? high : 0xBF))
+            return at;
+    }
+    return at + length;
+}
+
+constexpr size_t MOST_BYTES = 64 * 1024;
+const char byte_order_mark[] = "\xEF\xBB\xBF";
+
+// What keeps a text from being handed to the library's config reader, which
+// loops for ever on some sequences that are not UTF-8 and takes bytes it
+// cannot show; empty when nothing does. A settings file is UTF-8 text: no
+// NUL bytes and no other control bytes but tabs and line ends.
+std::string refusal(const std::string &text)
+{
+    if (text.size() > MOST_BYTES)
+        return "larger than 64 KB";
+    for (size_t at = 0; at < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[at]);
+        if ((c < 32 && c != '\t' && c != '\n' && c != '\r') || c == 127)
+            return "a control byte at byte " + std::to_string(at + 1);
+        const size_t end = utf8_end(text, at);
+        if (end == at)
+            return "not UTF-8 text at byte " + std::to_string(at + 1);
+        at = end;
+    }
+    return "";
+}
+
+// The text as the library is given it: without a byte-order mark, and each
+// line without the blanks at its end (the library takes time with the
+// square of their number to drop them).
+std::string for_the_library(const std::string &text)
+{
+    std::string out;
+    out.reserve(text.size());
+    size_t at = text.compare(0, 3, byte_order_mark) == 0 ? 3 : 0;
+    while (at < text.size()) {
+        size_t end = text.find_first_of("\r\n", at);
+        if (end == std::string::npos)
+            end = text.size();
+        size_t last = end;
+        while (last > at && (text[last - 1] == ' ' || text[last - 1] == '\t'))
+            last--;
+        out.append(text, at, last - at);
+        out += '\n';
+        at = end + 1;
+    }
+    return out;
+}
+
+// Whether the file is there, and then its text.
+enum Found { FOUND, MISSING, UNREACHABLE };
+
+// Reads the settings file whole, opening nothing but a regular file, and no
+// more of it than a settings file may hold.
+Found read_whole(const char *path, std::string &text, std::string &why)
+{
+    struct stat st;
+    if (stat(path, &st) != 0) {
+        why = strerror(errno);
+        return errno == ENOENT ? MISSING : UNREACHABLE;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        why = S_ISDIR(st.st_mode) ? "a folder" : "not a regular file";
+        return UNREACHABLE;
+    }
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        why = strerror(errno);
+        return UNREACHABLE;
+    }
+    // It may have been swapped for something else since the look above.
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        why = "not a regular file";
+        return UNREACHABLE;
+    }
+    char block[8192];
+    ssize_t n = 0;
+    while (text.size() <= MOST_BYTES && ((n = read(fd, block, sizeof block)) > 0 || (n < 0 && errno == EINTR)))
+        if (n > 0)
+            text.append(block, size_t(n));
+    const int error = errno;
+    close(fd);
+    if (n < 0) {
+        why = strerror(error);
+        return UNREACHABLE;
+    }
+    return FOUND;
 }
 
 void warn(const char *section, const char *key, const char *value, const char *what)
 {
-    fprintf(stderr, "vennaroikka: %s: [%s] %s = %s: %s\n", settings_file, section, key, value, what);
+    warn_line("[%s] %s = %s: %s", section, shown(key).c_str(), shown(value).c_str(), what);
 }
 
 void read_section(const char *section)
@@ -222,14 +381,20 @@ void read_section(const char *section)
     const char **keys = nullptr;
     const int n = list_config_entries(section, &keys);
     for (int i = 0; i < n; i++) {
-        const std::string value = trimmed(get_config_string(section, keys[i], ""));
         Entry *e = find(section, keys[i]);
         if (!e) {
-            warn(section, keys[i], value.c_str(), "no such setting, ignored");
+            // Past the warnings shown, the value is not looked up: each
+            // look-up goes through the whole file.
+            if (warnings >= MOST_WARNINGS)
+                warnings++;
+            else
+                warn(section, keys[i], trimmed(get_config_string(section, keys[i], "")).c_str(),
+                     "no such setting, ignored");
             continue;
         }
         if (e->origin == FROM_COMMAND_LINE)
             continue;
+        const std::string value = trimmed(get_config_string(section, keys[i], ""));
         if (!allowed(*e, value.c_str())) {
             const std::string why = std::string("not one of ") + (e->allowed ? e->allowed : "the names it takes") +
                                     ", using " + (e->fallback[0] ? e->fallback : "the default");
@@ -241,6 +406,9 @@ void read_section(const char *section)
     }
     free_config_entries(&keys);
 }
+
+// Set when the file was named by --config: then a missing one is warned of.
+bool file_given = false;
 
 } // namespace
 
@@ -283,6 +451,7 @@ int Settings_command_line(int argc, char **argv)
             if (!v || !*v)
                 return bad_option("option '--config' needs a file");
             snprintf(settings_file, sizeof settings_file, "%s", v);
+            file_given = true;
         } else {
             return bad_option(("unknown option '" + a + "'").c_str());
         }
@@ -292,19 +461,29 @@ int Settings_command_line(int argc, char **argv)
 
 void Settings_read()
 {
-    if (!settings_file[0])
+    if (!settings_file[0]) {
         default_path();
-    struct stat st;
-    if (!settings_file[0] || stat(settings_file, &st) != 0)
-        return; // no file: the defaults
-    if (!S_ISREG(st.st_mode) || access(settings_file, R_OK) != 0 || !looks_like_text(settings_file)) {
-        fprintf(stderr, "vennaroikka: %s: cannot be read as a settings file, using the defaults\n", settings_file);
+        file_given = false;
+    }
+    if (!settings_file[0])
+        return;
+    std::string text, why;
+    const Found found = read_whole(settings_file, text, why);
+    if (found == MISSING && !file_given)
+        return; // no file where it is looked for by default: the defaults
+    if (found == FOUND)
+        why = refusal(text);
+    if (!why.empty()) {
+        fprintf(stderr, "vennaroikka: %s: cannot be read as a settings file (%s), using the defaults\n",
+                settings_file, why.c_str());
         return;
     }
+    text = for_the_library(text);
+    warnings = 0;
     // The library keeps one config of its own (allegro.cfg): ours is read
     // beside it and put away again.
     push_config_state();
-    set_config_file(settings_file);
+    set_config_data(text.data(), int(text.size()));
     const char **sections = nullptr;
     const int n = list_config_sections(&sections);
     for (int i = 0; i < n; i++) {
@@ -321,9 +500,11 @@ void Settings_read()
     const char **loose = nullptr;
     const int m = list_config_entries(nullptr, &loose);
     for (int i = 0; i < m; i++)
-        fprintf(stderr, "vennaroikka: %s: %s: a setting outside any section, ignored\n", settings_file, loose[i]);
+        warn_line("%s: a setting outside any section, ignored", shown(loose[i]).c_str());
     free_config_entries(&loose);
     pop_config_state();
+    if (warnings > MOST_WARNINGS)
+        fprintf(stderr, "vennaroikka: %s: %d more warnings not shown\n", settings_file, warnings - MOST_WARNINGS);
 }
 
 const char *Setting(const char *section, const char *name)
@@ -341,4 +522,5 @@ void Settings_defaults()
         e.origin = FROM_DEFAULT;
     }
     settings_file[0] = 0;
+    file_given = false;
 }

@@ -5,16 +5,20 @@
 #include "tests/files.h"
 #include "tests/startup_files.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "shell/settings.h"
 
+using startup_files::Outcome;
+using startup_files::RunChild;
 using startup_files::WriteFile;
 
 namespace {
@@ -189,6 +193,10 @@ TEST_F(Settings, EveryValueOfTheFile)
         {"[display]\nscale = -1\n", "auto", "", "[display] scale = -1"},
         {"[display]\nmodes = window\n", "auto", "", "[display] modes = window: no such setting"},
         {"[dispaly]\nmode = window\n", "auto", "", "[dispaly]: no such section (did you mean [display]?)"},
+        {"\xEF\xBB\xBF[display]\nmode = window\n", "window", "", nullptr},
+        {"\xEF\xBB\xBF[display]\r\nscale = 2\r\n", "auto", "2", nullptr},
+        {"# V\xC3\xA4in\xC3\xA4m\xC3\xB6inen \xE2\x9C\x93 \xF0\x9D\x84\x9E\n[display]\nmode = window\n", "window", "", nullptr},
+        {"[display]\nmode = window \t \t\nscale = 3\t\n", "window", "3", nullptr},
         {"[network]\nport = 1\n", "auto", "", "[network]: a section this version does not have"},
         {"mode = window\n", "auto", "", "mode: a setting outside any section"},
         {"[display]\nmode = big\nscale = 9\nmode2 = 1\n", "auto", "", "[display] scale = 9"},
@@ -288,6 +296,133 @@ TEST_F(Settings, FileIsLookedForUnderXdgConfigHomeElseHome)
     EXPECT_EQ(mode(), "auto");
 }
 
+// Each misspelt section is offered the nearest name the game has.
+TEST_F(Settings, AMisspeltSectionIsOfferedTheNearestName)
+{
+    struct Case {
+        const char *section;
+        const char *meant; // null: no section near enough
+    } const cases[] = {
+        {"gren", "green"},   {"gree", "green"},     {"greeen", "green"}, {"rde", "red"},
+        {"reds", "red"},     {"Rad", "red"},        {"dispaly", "display"}, {"dsplay", "display"},
+        {"bto", "bot"},      {"brd", "bot"},        {"network", nullptr}, {"xyz", nullptr},
+        {"r", "red"},        {"q", nullptr},
+    };
+    const std::string path = dir / "settings.cfg";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.section);
+        Settings_defaults();
+        WriteFile(path, std::string("[") + c.section + "]\nmode = window\n");
+        const std::string err = read_file(path);
+        EXPECT_EQ(lines(err), 1) << err;
+        if (c.meant)
+            EXPECT_NE(err.find(std::string("no such section (did you mean [") + c.meant + "]?)"), std::string::npos)
+                << err;
+        else
+            EXPECT_NE(err.find("a section this version does not have"), std::string::npos) << err;
+    }
+}
+
+// A file of many mistakes: twenty warnings, then one line with how many
+// more there were; a long name or value is echoed cut short.
+TEST_F(Settings, WarningsStopAfterTwentyAndLongTextsAreCut)
+{
+    std::string text = "[display]\nmode = window\n";
+    for (int i = 0; i < 30; i++)
+        text += "k" + std::to_string(i) + " = 1\n";
+    for (int i = 0; i < 5; i++)
+        text += "[s" + std::to_string(i) + "]\n";
+    const std::string path = dir / "settings.cfg";
+    WriteFile(path, text);
+    std::string err = read_file(path);
+    EXPECT_EQ(lines(err), 21) << err;
+    EXPECT_NE(err.find("[display] k19 = 1: no such setting"), std::string::npos) << err;
+    EXPECT_EQ(err.find("k20"), std::string::npos) << err;
+    EXPECT_NE(err.find(": 15 more warnings not shown\n"), std::string::npos) << err;
+    EXPECT_EQ(mode(), "window") << "a good value among them still counts";
+
+    // Exactly twenty: no count line.
+    Settings_defaults();
+    text = "[display]\n";
+    for (int i = 0; i < 20; i++)
+        text += "k" + std::to_string(i) + " = 1\n";
+    WriteFile(path, text);
+    EXPECT_EQ(lines(read_file(path)), 20);
+
+    struct Case {
+        std::string text, shown;
+    } const cases[] = {
+        {"[display]\nmode = " + std::string(10000, 'x') + "\n", "mode = " + std::string(40, 'x') + "... (10000 bytes)"},
+        {"[display]\n" + std::string(5000, 'k') + " = 1\n", std::string(40, 'k') + "... (5000 bytes) = 1"},
+        {"[" + std::string(3000, 's') + "]\n", "[" + std::string(40, 's') + "... (3000 bytes)]"},
+        // Cut before a character, not inside it.
+        {"[display]\nmode = " + std::string(39, 'x') + "\xC3\xA4\xC3\xA4\n", "mode = " + std::string(39, 'x') + "... (43 bytes)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.shown);
+        Settings_defaults();
+        WriteFile(path, c.text);
+        err = read_file(path);
+        EXPECT_EQ(lines(err), 1);
+        EXPECT_NE(err.find(c.shown), std::string::npos) << err;
+        EXPECT_LT(err.size(), 200u) << err;
+    }
+}
+
+// Reads path in a child that the alarm ends if the reading never does;
+// what it warned and the display mode then in force come back.
+Outcome read_in_child(const std::string &folder, const std::string &path)
+{
+    return RunChild(folder, [&] {
+        alarm(20);
+        const std::string err = read_file(path);
+        printf("%smode %s\n", err.c_str(), mode().c_str());
+        return 0;
+    });
+}
+
+// Bytes the library's reader must never see (some send it into a loop that
+// never ends): the whole file is refused with one line and the defaults hold.
+TEST_F(Settings, FilesThatAreNotUtf8TextOrTooLargeAreRefusedWhole)
+{
+    const std::string good = "[display]\nmode = window\n";
+    struct Case {
+        std::string text, why;
+    } const cases[] = {
+        {"x=\xFD\x80\x80\x80\x80\x80\n" + good, "not UTF-8 text at byte 3"},
+        {good + "# \xFD\x80\x80\x80\x80\x80\n", "not UTF-8 text"},     // six bytes, in a comment
+        {good + "# \xF8\x88\x80\x80\x80\n", "not UTF-8 text"},         // five bytes
+        {good + "# \xC0\xAF\n", "not UTF-8 text"},                     // '/' in two bytes
+        {good + "# \xE0\x80\xAF\n", "not UTF-8 text"},                 // in three
+        {good + "# \xF0\x80\x80\xAF\n", "not UTF-8 text"},             // in four
+        {good + "# \xED\xA0\x80\n", "not UTF-8 text"},                 // a surrogate
+        {good + "# \xF4\x90\x80\x80\n", "not UTF-8 text"},             // past U+10FFFF
+        {good + "# \x80\n", "not UTF-8 text"},                         // a stray continuation byte
+        {good + "# \xE2\x82\n", "not UTF-8 text"},                     // cut short
+        {good + "# \xE2\x82", "not UTF-8 text"},                       // cut short by the end
+        {good + "# \xFE\xFF\n", "not UTF-8 text"},
+        {good + "# latin-1 \xE4\n", "not UTF-8 text at byte " + std::to_string(good.size() + 11)},
+        {good + "# \x7F\n", "a control byte"},
+        {good + std::string(64 * 1024 - good.size(), '#') + "\n", "larger than 64 KB"},
+    };
+    const std::string path = dir / "settings.cfg";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.text.substr(0, 60)));
+        WriteFile(path, c.text);
+        const Outcome o = read_in_child(dir.path, path);
+        ASSERT_FALSE(o.crashed) << "the reading never ended";
+        const std::string start = "vennaroikka: " + path + ": cannot be read as a settings file (" + c.why;
+        const std::string end = "), using the defaults\nmode auto\n";
+        EXPECT_EQ(o.out.rfind(start, 0), 0u) << o.out;
+        EXPECT_GE(o.out.size(), end.size());
+        EXPECT_EQ(o.out.substr(o.out.size() - std::min(o.out.size(), end.size())), end) << o.out;
+        EXPECT_EQ(lines(o.out), 2) << o.out;
+    }
+    // Up to 64 KB is read.
+    WriteFile(path, good + std::string(64 * 1024 - good.size() - 1, '#') + "\n");
+    EXPECT_EQ(read_in_child(dir.path, path).out, "mode window\n");
+}
+
 // The file given cannot be read: one warning, and the defaults hold.
 void expect_unreadable(const std::string &path)
 {
@@ -317,33 +452,74 @@ TEST_F(Settings, UnreadableFilesWarnOnceAndTheDefaultsHold)
     expect_unreadable(nul);
 }
 
-// Run as root, a file without read permission still opens; the test reads
-// it as a user without rights, in a child process of its own.
-TEST_F(Settings, FileWithoutReadPermissionWarnsOnce)
+// A file that is there but cannot be reached warns once, whether named on
+// the command line or looked for in the default place; a default place with
+// no file stays silent (above).
+TEST_F(Settings, AFileThatCannotBeReachedWarnsOnce)
 {
-    const std::string path = dir / "locked.cfg";
+    const std::string loop = dir / "loop.cfg", other = dir / "other.cfg";
+    ASSERT_EQ(symlink(other.c_str(), loop.c_str()), 0);
+    ASSERT_EQ(symlink(loop.c_str(), other.c_str()), 0);
+    expect_unreadable(loop);
+    WriteFile(dir / "a-file", "x");
+    expect_unreadable(dir / "a-file/settings.cfg");
+
+    for (const std::string &missing : {std::string("/nonexistent/x.cfg"), dir / "missing.cfg"}) {
+        SCOPED_TRACE(missing);
+        Settings_defaults();
+        ASSERT_EQ(command_line({"--config", missing}).status, -1);
+        const std::string err = read_file("");
+        EXPECT_EQ(err, "vennaroikka: " + missing +
+                           ": cannot be read as a settings file (No such file or directory), using the defaults\n");
+    }
+
+    EnvKeep xdg("XDG_CONFIG_HOME");
+    ASSERT_EQ(mkdir((dir / "vennaroikka").c_str(), 0755), 0);
+    ASSERT_EQ(symlink("settings.cfg", (dir / "vennaroikka/settings.cfg").c_str()), 0);
+    setenv("XDG_CONFIG_HOME", dir.path.c_str(), 1);
+    Settings_defaults();
+    const std::string err = read_file("");
+    EXPECT_EQ(lines(err), 1) << err;
+    EXPECT_NE(err.find("settings.cfg: cannot be read as a settings file (Too many levels of symbolic links)"),
+              std::string::npos)
+        << err;
+}
+
+// Run as root, a file without read permission still opens, and a folder
+// without search permission is still searched; the test reads them as a user
+// without rights, in a child process of its own.
+TEST_F(Settings, FileWithoutReadOrFolderWithoutSearchPermissionWarnsOnce)
+{
+    const std::string path = dir / "locked.cfg", folder = dir / "closed", inside = folder + "/settings.cfg";
     WriteFile(path, "[display]\nmode = window\n");
     ASSERT_EQ(chmod(path.c_str(), 0), 0);
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    WriteFile(inside, "[display]\nmode = window\n");
+    ASSERT_EQ(chmod(folder.c_str(), 0644), 0);
     ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
-    if (geteuid() != 0) {
-        expect_unreadable(path);
-        return;
+    for (const std::string &p : {path, inside}) {
+        SCOPED_TRACE(p);
+        if (geteuid() != 0) {
+            expect_unreadable(p);
+            continue;
+        }
+        fflush(nullptr);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (setgid(65534) != 0 || setuid(65534) != 0)
+                _exit(3);
+            const std::string err = read_file(p);
+            const bool ok = lines(err) == 1 && err.find(p + ": cannot be read") != std::string::npos &&
+                            err.find("Permission denied") != std::string::npos && mode() == "auto";
+            _exit(ok ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "3: could not become another user";
     }
-    fflush(nullptr);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (setgid(65534) != 0 || setuid(65534) != 0)
-            _exit(3);
-        const std::string err = read_file(path);
-        const bool ok = lines(err) == 1 && err.find(path + ": cannot be read") != std::string::npos &&
-                        mode() == "auto";
-        _exit(ok ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: could not become another user";
+    chmod(folder.c_str(), 0755);
 }
 
 } // namespace
