@@ -95,6 +95,8 @@ void lay_out_alert(const char *s1, const char *s2, const char *s3, const char *b
 
 int Sys_Do_dialog(DIALOG *dialog, int focus)
 {
+    // Keys typed before it, in a match or on another screen, are not its.
+    clear_keybuf();
     const int closed = Sys_dialog_hook ? Sys_dialog_hook(dialog, focus) : run(dialog, focus);
     Sys_Screen_changed();
     return closed;
@@ -103,13 +105,13 @@ int Sys_Do_dialog(DIALOG *dialog, int focus)
 int Sys_Alert(const char *s1, const char *s2, const char *s3, const char *b1, const char *b2, int c1, int c2)
 {
     int chosen;
+    // Like the library's: keys typed before it and a button still held from
+    // the click that opened it do not answer it.
+    clear_keybuf();
     if (Sys_alert_hook) {
         chosen = Sys_alert_hook(s1, s2, s3, b1, b2, c1, c2);
     } else {
         lay_out_alert(s1, s2, s3, b1, b2, c1, c2);
-        // Like the library's: keys typed before it and a button still held
-        // from the click that opened it do not answer it.
-        clear_keybuf();
         while (mouse_b)
             Sys_Pace_wait();
         // Escape counts as the second button, as in the library's alert.

@@ -208,6 +208,39 @@ TEST_F(Dialogs, SelectionsAndNamesStayForTheNextUse)
     EXPECT_EQ(red_alus, 6);
 }
 
+// Keys typed in the match (Tab, Enter: Green's and Red's missiles) wait in
+// the keyboard's buffer; no dialog or alert takes them as its own.
+TEST_F(Dialogs, EveryDialogStartsWithAnEmptyKeyBuffer)
+{
+    std::vector<std::string> typed;
+    auto look = [&](const char *which) {
+        typed.push_back(std::string(which) + (keypressed() ? ": keys waiting" : ": empty"));
+    };
+    player = [&](DIALOG *) { look("dialog"); };
+    Sys_alert_hook = [](const char *, const char *, const char *, const char *, const char *, int, int) {
+        shown.push_back(keypressed() ? "alert: keys waiting" : "alert: empty");
+        return 1;
+    };
+    auto type = [] {
+        for (int k : {KEY_TAB, KEY_ENTER, KEY_SPACE, KEY_TAB})
+            simulate_keypress(k << 8 | (k == KEY_SPACE ? ' ' : k == KEY_TAB ? '\t' : '\r'));
+        ASSERT_TRUE(keypressed());
+    };
+    type();
+    key[KEY_F6] = 1;
+    F6nappi();
+    key[KEY_F6] = 0;
+    type();
+    Options();
+    type();
+    NewGame_dialog();
+    type();
+    BotGame_dialog();
+    EXPECT_EQ(typed, std::vector<std::string>(4, "dialog: empty"));
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "alert: empty"), 2);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "alert: keys waiting"), 0);
+}
+
 TEST_F(Dialogs, DialogsAndAlertsDrawWhiteOnBlack)
 {
     gui_fg_color = 3;
