@@ -2,16 +2,19 @@
 // line, so that comments and every other setting stay.
 #include "shell/keyfile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
 #include <vector>
 
+#include "shell/settings.h"
 #include "sys/keynames.h"
 
 namespace {
@@ -50,32 +53,113 @@ std::string entry(int side, int control, const int keys[2][CONTROL_COUNT], const
     return std::string(control_names[control]) + " = " + Sys_Key_name(keys[side][control]) + end;
 }
 
-bool read_lines(const char *path, std::vector<std::string> &lines, std::string &why)
+const char byte_order_mark[] = "\xEF\xBB\xBF";
+
+std::string folder_of(const std::string &path)
 {
-    FILE *f = fopen(path, "rb");
-    if (!f) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash ? slash : 1);
+}
+
+// What a settings file must not be, in words.
+const char *kind_of(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISCHR(mode))
+        return "a character device";
+    if (S_ISBLK(mode))
+        return "a block device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "not a regular file";
+}
+
+// The file the keys go into: path, or what its symbolic links lead to, so
+// that a link stays a link and its target gets the keys. False, with the
+// reason, when that is anything but a regular file or nothing yet. `mode`
+// is the file's own permissions, or 0644 for a new one.
+bool target_of(const char *path, std::string &target, mode_t &mode, std::string &why)
+{
+    target = path;
+    for (int links = 0;; links++) {
+        struct stat st;
+        if (lstat(target.c_str(), &st) != 0) {
+            if (errno != ENOENT) {
+                why = strerror(errno);
+                return false;
+            }
+            mode = 0644;
+            return true;
+        }
+        if (S_ISREG(st.st_mode)) {
+            mode = st.st_mode & 07777;
+            return true;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            why = std::string(kind_of(st.st_mode)) + ", not a settings file: nothing was written";
+            return false;
+        }
+        if (links == 40) {
+            why = strerror(ELOOP);
+            return false;
+        }
+        std::vector<char> to(size_t(st.st_size > 0 ? st.st_size : 4095) + 1);
+        const ssize_t n = readlink(target.c_str(), to.data(), to.size());
+        if (n < 0 || size_t(n) >= to.size()) {
+            why = n < 0 ? strerror(errno) : "a link that changes as it is read";
+            return false;
+        }
+        const std::string link(to.data(), size_t(n));
+        target = link[0] == '/' ? link : folder_of(target) + "/" + link;
+    }
+}
+
+// The file's lines, each with its line end. Opened without waiting and
+// checked again once open: only a regular file is read, and no more of it
+// than a settings file may hold.
+bool read_lines(const std::string &path, std::vector<std::string> &lines, std::string &why)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
         if (errno == ENOENT)
             return true;
         why = strerror(errno);
         return false;
     }
-    std::string line;
-    int c;
-    while ((c = getc(f)) != EOF) {
-        line += char(c);
-        if (c == '\n') {
-            lines.push_back(line);
-            line.clear();
-        }
+    struct stat st;
+    std::string refused;
+    if (fstat(fd, &st) != 0)
+        refused = strerror(errno);
+    else if (!S_ISREG(st.st_mode))
+        refused = std::string(kind_of(st.st_mode)) + ", not a settings file: nothing was written";
+    else if (st.st_size > off_t(SETTINGS_MOST_BYTES))
+        refused = "larger than 64 KB, not a settings file: nothing was written";
+    if (!refused.empty()) {
+        close(fd);
+        why = refused;
+        return false;
     }
-    const bool bad = ferror(f);
-    fclose(f);
+    std::string text;
+    char block[8192];
+    ssize_t n = 0;
+    while (text.size() <= SETTINGS_MOST_BYTES && ((n = read(fd, block, sizeof block)) > 0 || (n < 0 && errno == EINTR)))
+        if (n > 0)
+            text.append(block, size_t(n));
+    const bool bad = n < 0;
+    close(fd);
     if (bad) {
         why = "cannot be read";
         return false;
     }
-    if (!line.empty())
-        lines.push_back(line);
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = text.find('\n', at);
+        const size_t next = end == std::string::npos ? text.size() : end + 1;
+        lines.push_back(text.substr(at, next - at));
+        at = next;
+    }
     return true;
 }
 
@@ -88,17 +172,45 @@ void make_folder(const std::string &path)
         mkdir(path.substr(0, slash).c_str(), 0755);
 }
 
-bool write_beside(const char *path, const std::string &text, std::string &why)
+// A save ended by a kill leaves its temporary file, the settings file's name
+// and six letters or digits: the next save takes it away. Six small letters
+// alone are more likely a word ("settings.cfg.backup") than chance: kept.
+void remove_left_overs(const std::string &path)
+{
+    const std::string folder = folder_of(path);
+    const size_t slash = path.rfind('/');
+    const std::string stem = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".";
+    DIR *d = opendir(folder.c_str());
+    if (!d)
+        return;
+    while (const dirent *e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name.size() != stem.size() + 6 || name.compare(0, stem.size(), stem) != 0)
+            continue;
+        bool temporary = true, word = true;
+        for (size_t i = stem.size(); i < name.size(); i++) {
+            temporary = temporary && isalnum(static_cast<unsigned char>(name[i]));
+            word = word && islower(static_cast<unsigned char>(name[i]));
+        }
+        struct stat st;
+        const std::string left = folder + "/" + name;
+        if (temporary && !word && lstat(left.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid())
+            unlink(left.c_str());
+    }
+    closedir(d);
+}
+
+bool write_beside(const std::string &path, mode_t mode, const std::string &text, std::string &why)
 {
     make_folder(path);
-    std::string temp = std::string(path) + ".XXXXXX";
+    remove_left_overs(path);
+    std::string temp = path + ".XXXXXX";
     const int fd = mkstemp(&temp[0]);
     if (fd < 0) {
         why = strerror(errno);
         return false;
     }
-    struct stat st;
-    fchmod(fd, stat(path, &st) == 0 ? (st.st_mode & 07777) : 0644);
+    fchmod(fd, mode);
     size_t done = 0;
     bool ok = true;
     while (ok && done < text.size()) {
@@ -116,7 +228,7 @@ bool write_beside(const char *path, const std::string &text, std::string &why)
         ok = false;
         why = strerror(errno);
     }
-    if (ok && rename(temp.c_str(), path) != 0) {
+    if (ok && rename(temp.c_str(), path.c_str()) != 0) {
         ok = false;
         why = strerror(errno);
     }
@@ -125,9 +237,7 @@ bool write_beside(const char *path, const std::string &text, std::string &why)
         return false;
     }
     // The rename itself reaches the disk with the folder.
-    const size_t slash = std::string(path).rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : std::string(path).substr(0, slash ? slash : 1);
-    const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    const int dir = open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY);
     if (dir >= 0) {
         fsync(dir);
         close(dir);
@@ -139,8 +249,10 @@ bool write_beside(const char *path, const std::string &text, std::string &why)
 
 bool Save_keys(const char *path, const int keys[2][CONTROL_COUNT], std::string &why)
 {
+    std::string target;
+    mode_t mode;
     std::vector<std::string> lines;
-    if (!read_lines(path, lines, why))
+    if (!target_of(path, target, mode, why) || !read_lines(target, lines, why))
         return false;
     bool written[2][CONTROL_COUNT] = {};
     int section_end[2] = {-1, -1}; // the line after which a missing key goes
@@ -152,7 +264,8 @@ bool Save_keys(const char *path, const int keys[2][CONTROL_COUNT], std::string &
         std::string &l = lines[i];
         if (l.size() >= 2 && l[l.size() - 2] == '\r')
             end = "\r\n";
-        const std::string t = trim(l);
+        // A byte-order mark stays where it is, but the line is read past it.
+        const std::string t = trim(i == 0 && l.compare(0, 3, byte_order_mark) == 0 ? l.substr(3) : l);
         if (!t.empty() && t[0] == '[') {
             side = side_of(t);
             first = side >= 0 && !seen[side];
@@ -194,5 +307,5 @@ bool Save_keys(const char *path, const int keys[2][CONTROL_COUNT], std::string &
     for (int s = 0; s < 2; s++)
         if (section_end[s] < 0)
             out += (out.empty() ? "" : end) + "[" + side_names[s] + "]" + end + missing(s);
-    return write_beside(path, out, why);
+    return write_beside(target, mode, out, why);
 }

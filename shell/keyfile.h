@@ -7,7 +7,10 @@
 
 // Sets left, right, thrust, reverse, missile and phaser of [red] and [green]
 // in the settings file at path to these keys, by the library's names. Every
-// other line stays as it was; a missing line or section is added. The new
-// file is written beside the old one and renamed over it. False, with the
-// reason in why, when it cannot be written; the old file is then untouched.
+// other line stays as it was; a missing line or section is added, never a
+// second one. Only a regular file or a new one is written: a symbolic link
+// is followed and its target replaced. The new file is written beside the
+// old one and renamed over it; one left there by a save that was killed goes.
+// False, with the reason in why, when it cannot be written (a folder, a FIFO,
+// a device...); the old file is then untouched.
 bool Save_keys(const char *path, const int keys[2][CONTROL_COUNT], std::string &why);

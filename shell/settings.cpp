@@ -285,7 +285,6 @@ size_t utf8_end(const std::string &s, size_t at)
     return at + length;
 }
 
-constexpr size_t MOST_BYTES = 64 * 1024;
 const char byte_order_mark[] = "\xEF\xBB\xBF";
 
 // What keeps a text from being handed to the library's config reader, which
@@ -294,7 +293,7 @@ const char byte_order_mark[] = "\xEF\xBB\xBF";
 // NUL bytes and no other control bytes but tabs and line ends.
 std::string refusal(const std::string &text)
 {
-    if (text.size() > MOST_BYTES)
+    if (text.size() > SETTINGS_MOST_BYTES)
         return "larger than 64 KB";
     for (size_t at = 0; at < text.size();) {
         const unsigned char c = static_cast<unsigned char>(text[at]);
@@ -359,7 +358,7 @@ Found read_whole(const char *path, std::string &text, std::string &why)
     }
     char block[8192];
     ssize_t n = 0;
-    while (text.size() <= MOST_BYTES && ((n = read(fd, block, sizeof block)) > 0 || (n < 0 && errno == EINTR)))
+    while (text.size() <= SETTINGS_MOST_BYTES && ((n = read(fd, block, sizeof block)) > 0 || (n < 0 && errno == EINTR)))
         if (n > 0)
             text.append(block, size_t(n));
     const int error = errno;

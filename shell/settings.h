@@ -6,6 +6,8 @@
 // The file read: --config FILE, else $XDG_CONFIG_HOME/vennaroikka/settings.cfg,
 // else ~/.config/vennaroikka/settings.cfg.
 extern char settings_file[4096];
+// The most a settings file may hold; a larger one is refused.
+constexpr unsigned SETTINGS_MOST_BYTES = 64 * 1024;
 // --setup-keys: the key setup screen in place of the game.
 extern bool setup_keys_wanted;
 

@@ -1,8 +1,13 @@
 // The keys the players choose: the settings file through real passes, the
 // names it takes and what it refuses, F1's help with the keys in use, and
 // the key setup's rewrite of the settings file.
+#include <dirent.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <vector>
 
 #include <cstdio>
 #include <algorithm>
@@ -227,6 +232,8 @@ TEST_F(KeyFile, SavingChangesOnlyTheKeys)
         {"[red]\n# Red's thrust\n  Thrust=UP\npad = 2\n\n[display]\nmode = window\n[green]\nrumble = off",
          nullptr, "keys in place, the rest of the sections kept, no line end at the end"},
         {"[display]\r\nmode = window\r\n[RED]\r\nleft = K\r\n", nullptr, "CRLF lines"},
+        {"\xEF\xBB\xBF[red]\nleft = K\n", nullptr, "a byte-order mark before the first section"},
+        {"[red] # mine\nleft = K\n[green]\n[red]\nphaser = J\n", nullptr, "a side in two sections"},
     };
     const std::string expected[] = {
         "[red]\n" + R + "\n[green]\n" + G,
@@ -236,6 +243,9 @@ TEST_F(KeyFile, SavingChangesOnlyTheKeys)
         "[display]\r\nmode = window\r\n[RED]\r\nleft = LEFT\r\nright = RIGHT\r\nthrust = I\r\nreverse = DOWN\r\n"
         "missile = ENTER\r\nphaser = L\r\n\r\n[green]\r\nleft = A\r\nright = D\r\nthrust = W\r\nreverse = S\r\n"
         "missile = TAB\r\nphaser = RCONTROL\r\n",
+        "\xEF\xBB\xBF[red]\nleft = LEFT\nright = RIGHT\nthrust = I\nreverse = DOWN\nmissile = ENTER\nphaser = L\n\n[green]\n" + G,
+        "[red] # mine\nleft = LEFT\nright = RIGHT\nthrust = I\nreverse = DOWN\nmissile = ENTER\n[green]\n" + G +
+            "[red]\nphaser = L\n",
     };
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++) {
         SCOPED_TRACE(cases[i].why);
@@ -309,6 +319,137 @@ TEST_F(KeyFile, AFileThatCannotBeWrittenIsReportedAndKept)
             left_over += atoi(ReadFile(dir / "count").c_str());
     }
     EXPECT_EQ(left_over, 0) << "a temporary file was left beside the settings";
+}
+
+// Whether path is there, and as what: 'f' a regular file, 'l' a link, 'p' a
+// FIFO, 'c' a device, 'd' a folder, '-' nothing.
+char kind(const std::string &path)
+{
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0)
+        return '-';
+    return S_ISREG(st.st_mode) ? 'f' : S_ISLNK(st.st_mode) ? 'l' : S_ISFIFO(st.st_mode) ? 'p' : S_ISCHR(st.st_mode) ? 'c'
+           : S_ISDIR(st.st_mode) ? 'd' : '?';
+}
+
+std::vector<std::string> names_in(const std::string &folder)
+{
+    std::vector<std::string> names;
+    if (DIR *d = opendir(folder.c_str())) {
+        while (const dirent *e = readdir(d))
+            if (e->d_name[0] != '.')
+                names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Only a regular file or a new one takes the keys: anything else is refused,
+// never opened in a way that waits or reads without end, and stays as it
+// was, the reason given. Each save runs in a child that the alarm ends if
+// the save never does.
+TEST_F(KeyFile, NothingButARegularFileOrANewOneIsWritten)
+{
+    const std::string fifo = dir / "fifo.cfg", folder = dir / "folder.cfg", zero = dir / "zero", null = dir / "null";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    // Copies of /dev/zero and /dev/null where the system lets the test make
+    // device nodes (as root).
+    const bool devices = mknod(zero.c_str(), S_IFCHR | 0666, makedev(1, 5)) == 0 &&
+                         mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    const std::string to_fifo = dir / "to-fifo.cfg";
+    ASSERT_EQ(symlink("fifo.cfg", to_fifo.c_str()), 0);
+    struct Case {
+        std::string path, why;
+        char kind;
+    };
+    std::vector<Case> cases = {
+        {fifo, "a FIFO, not a settings file", 'p'},
+        {to_fifo, "a FIFO, not a settings file", 'l'},
+        {folder, "a folder, not a settings file", 'd'},
+    };
+    if (devices) {
+        cases.push_back({zero, "a character device, not a settings file", 'c'});
+        cases.push_back({null, "a character device, not a settings file", 'c'});
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        const Outcome o = RunChild(dir.path, [&] {
+            alarm(10);
+            std::string why;
+            const bool saved = Save_keys(c.path.c_str(), keys, why);
+            printf("%s%s", saved ? "saved: " : "", why.c_str());
+            return 0;
+        });
+        ASSERT_FALSE(o.crashed) << "the save never ended";
+        EXPECT_EQ(o.out.find(c.why), 0u) << o.out;
+        EXPECT_EQ(kind(c.path), c.kind);
+    }
+    EXPECT_EQ(kind(fifo), 'p');
+    std::vector<std::string> expected = {"fifo.cfg", "folder.cfg", "to-fifo.cfg"};
+    if (devices)
+        expected = {"fifo.cfg", "folder.cfg", "null", "to-fifo.cfg", "zero"};
+    EXPECT_EQ(names_in(dir.path), expected) << "something was written beside them";
+}
+
+// A settings file kept elsewhere by a symbolic link (dotfiles in a
+// repository): the link stays, its target gets the keys, written whole
+// beside it and renamed over it.
+TEST_F(KeyFile, ALinkIsFollowedAndItsTargetReplaced)
+{
+    const std::string dotfiles = dir / "dotfiles", real = dotfiles + "/settings.cfg";
+    ASSERT_EQ(mkdir(dotfiles.c_str(), 0755), 0);
+    WriteFile(real, "# kept in git\n[display]\nmode = window\n");
+    ASSERT_EQ(chmod(real.c_str(), 0640), 0);
+    ASSERT_EQ(symlink("dotfiles/settings.cfg", (dir / "middle.cfg").c_str()), 0); // relative
+    ASSERT_EQ(symlink((dir / "middle.cfg").c_str(), path.c_str()), 0);              // absolute, to a link
+    std::string why;
+    ASSERT_TRUE(Save_keys(path.c_str(), keys, why)) << why;
+    EXPECT_EQ(kind(path), 'l');
+    EXPECT_EQ(kind(dir / "middle.cfg"), 'l');
+    EXPECT_EQ(ReadFile(real), "# kept in git\n[display]\nmode = window\n\n[red]\n" + std::string(red_block) +
+                                  "\n[green]\n" + green_block);
+    struct stat st;
+    ASSERT_EQ(stat(real.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(names_in(dir.path), (std::vector<std::string>{"dotfiles", "middle.cfg", "settings.cfg"}));
+    EXPECT_EQ(names_in(dotfiles), (std::vector<std::string>{"settings.cfg"}));
+
+    // A link to a file not made yet: made there.
+    const std::string dangling = dir / "new-link.cfg";
+    ASSERT_EQ(symlink("dotfiles/new.cfg", dangling.c_str()), 0);
+    ASSERT_TRUE(Save_keys(dangling.c_str(), keys, why)) << why;
+    EXPECT_EQ(kind(dangling), 'l');
+    EXPECT_EQ(ReadFile(dotfiles + "/new.cfg"), "[red]\n" + std::string(red_block) + "\n[green]\n" + green_block);
+
+    // A loop of links: refused.
+    ASSERT_EQ(symlink("loop-b.cfg", (dir / "loop-a.cfg").c_str()), 0);
+    ASSERT_EQ(symlink("loop-a.cfg", (dir / "loop-b.cfg").c_str()), 0);
+    why.clear();
+    EXPECT_FALSE(Save_keys((dir / "loop-a.cfg").c_str(), keys, why));
+    EXPECT_EQ(why, strerror(ELOOP));
+    EXPECT_EQ(kind(dir / "loop-a.cfg"), 'l');
+}
+
+// A save killed between writing its temporary file and the rename leaves
+// that file beside the settings: the next save takes it away, and nothing
+// else.
+TEST_F(KeyFile, ATemporaryFileLeftByAKilledSaveGoesWithTheNextSave)
+{
+    WriteFile(path, "[display]\nmode = window\n");
+    for (const char *name : {"settings.cfg.a8Kq2Z", "settings.cfg.ZZZZZZ", "settings.cfg.000111"})
+        WriteFile(dir / name, "[red]\nleft = LEFT\n");
+    // Not a save's: a word, a longer or shorter name, another file's, a folder.
+    for (const char *name : {"settings.cfg.backup", "settings.cfg.a8Kq2Z1", "settings.cfg.a8Kq2", "other.cfg.a8Kq2Z"})
+        WriteFile(dir / name, "mine");
+    ASSERT_EQ(mkdir((dir / "settings.cfg.Q1w2E3").c_str(), 0755), 0);
+    std::string why;
+    ASSERT_TRUE(Save_keys(path.c_str(), keys, why)) << why;
+    EXPECT_EQ(names_in(dir.path),
+              (std::vector<std::string>{"other.cfg.a8Kq2Z", "settings.cfg", "settings.cfg.Q1w2E3",
+                                        "settings.cfg.a8Kq2", "settings.cfg.a8Kq2Z1", "settings.cfg.backup"}));
+    EXPECT_EQ(ReadFile(path), "[display]\nmode = window\n\n[red]\n" + std::string(red_block) + "\n[green]\n" + green_block);
 }
 
 } // namespace
