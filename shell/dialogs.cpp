@@ -4,9 +4,11 @@
 
 #include <cstdio>
 
+#include "match/controls.h"
 #include "match/state.h"
 #include "shell/options.h"
 #include "sys/dialog.h"
+#include "sys/keynames.h"
 #include "sys/pace.h"
 
 char The_Red_name[NAME_SIZE] = "RedPlayer";
@@ -56,13 +58,13 @@ int confirm()
 const int closing_keys[] = {KEY_ESC, KEY_ENTER, KEY_ENTER_PAD, KEY_SPACE};
 constexpr int CLOSING_KEYS = sizeof closing_keys / sizeof closing_keys[0];
 
-struct Held {
+struct ClosingKeys {
     bool down[CLOSING_KEYS];
 };
 
-Held closing_keys_held()
+ClosingKeys closing_keys_held()
 {
-    Held h;
+    ClosingKeys h;
     for (int i = 0; i < CLOSING_KEYS; i++)
         h.down[i] = key[closing_keys[i]] != 0;
     return h;
@@ -72,7 +74,7 @@ Held closing_keys_held()
 // held in the match it would act there (Enter fires Red's missile, Escape
 // ends the match), so the match waits at its pace for it to be up. A key held
 // since before the dialog acts in the match as before.
-void closing_key_up(const Held &before)
+void closing_key_up(const ClosingKeys &before)
 {
     for (;;) {
         bool held = false;
@@ -81,6 +83,39 @@ void closing_key_up(const Held &before)
         if (!held)
             return;
         Sys_Pace_wait();
+    }
+}
+
+// The setups' "Phaser:" and "Missile:" lines name the keys in use: the
+// game's own texts for the game's own keys, the chosen key's name otherwise.
+struct KeyText {
+    DIALOG *dialog;
+    int index, side, control;
+    const char *label;
+    char text[32];
+    void *own; // the text the table is made with
+};
+KeyText key_texts[] = {
+    {the_dialog, 13, 1, C_PHASER, "Phaser:  ", "", nullptr}, {the_dialog, 14, 1, C_MISSILE, "Missile: ", "", nullptr},
+    {the_dialog, 15, 0, C_PHASER, "Phaser:  ", "", nullptr}, {the_dialog, 16, 0, C_MISSILE, "Missile: ", "", nullptr},
+    {the_Bot, 7, 0, C_PHASER, "Phaser:  ", "", nullptr},     {the_Bot, 8, 0, C_MISSILE, "Missile: ", "", nullptr},
+};
+
+void show_keys_in_use(DIALOG *dialog)
+{
+    for (KeyText &k : key_texts) {
+        if (k.dialog != dialog)
+            continue;
+        DIALOG &d = dialog[k.index];
+        if (!k.own)
+            k.own = d.dp;
+        const int code = control_keys[k.side][k.control];
+        if (code == default_keys[k.side][k.control]) {
+            d.dp = k.own;
+            continue;
+        }
+        snprintf(k.text, sizeof k.text, "%s%s", k.label, Sys_Key_shown(code));
+        d.dp = k.text;
     }
 }
 
@@ -169,7 +204,8 @@ const char *levelbox(int index, int *list_size)
 // Closing with Escape goes on just as OK does: the dialog's result is not used.
 void NewGame_dialog()
 {
-    const Held before = closing_keys_held();
+    const ClosingKeys before = closing_keys_held();
+    show_keys_in_use(the_dialog);
     show(the_dialog);
     snprintf(buf2, sizeof buf2, "Green selection is %d", the_dialog[7].d1);
     snprintf(buf3, sizeof buf3, "Red selection is %d", the_dialog[8].d1);
@@ -184,7 +220,8 @@ void NewGame_dialog()
 // Green is the bot; its ship and voice are the setup's own.
 void BotGame_dialog()
 {
-    const Held before = closing_keys_held();
+    const ClosingKeys before = closing_keys_held();
+    show_keys_in_use(the_Bot);
     show(the_Bot);
     snprintf(buf2, sizeof buf2, "Bot is BlueUfo");
     snprintf(buf3, sizeof buf3, "Red selection is %d", the_Bot[4].d1);
@@ -224,7 +261,7 @@ void F6nappi()
 {
     if (!key[KEY_F6])
         return;
-    const Held before = closing_keys_held();
+    const ClosingKeys before = closing_keys_held();
     Options();
     closing_key_up(before);
 }

@@ -93,12 +93,28 @@ void ask_page(int step, const char *note)
     snprintf(line, sizeof line, "now: %s", Sys_Key_shown(keys[side][c]));
     big_text(line, 400, 280, side_colour[side], 2, true);
     if (note)
-        big_text(note, 400, 360, NEUTRAL_TEXT, 2, true);
+        big_text(note, 400, 360, NEUTRAL_TEXT, text_length(font, note) * 2 <= 780 ? 2 : 1, true);
     big_text("A key sets it. Escape keeps it, Backspace goes back one.", 400, 520, NEUTRAL_TEXT, 1, true);
 }
 
-// The twelve questions in turn; Escape keeps a key and goes on, it does not leave.
-void ask_all()
+// Said when the key just set is another control's too: it stays allowed, as
+// in the settings file, and both controls take it. Null when it is not.
+const char *shared_key(int side, int control)
+{
+    static char said[96];
+    for (int s = 0; s < 2; s++)
+        for (int c = 0; c < CONTROL_COUNT; c++)
+            if ((s != side || c != control) && keys[s][c] == keys[side][control]) {
+                snprintf(said, sizeof said, "%s is also %s's %s; both keep it", Sys_Key_shown(keys[s][c]),
+                         side_titles[s], control_labels[c]);
+                return said;
+            }
+    return nullptr;
+}
+
+// The twelve questions in turn; Escape keeps a key and goes on, it does not
+// leave. What the last answer gave to say, null for nothing.
+const char *ask_all()
 {
     int step = 0;
     const char *note = nullptr;
@@ -121,9 +137,11 @@ void ask_all()
             note = refused;
         } else if (Sys_Key_name(k)) {
             keys[step / CONTROL_COUNT][step % CONTROL_COUNT] = k;
+            note = shared_key(step / CONTROL_COUNT, step % CONTROL_COUNT);
             step++;
         }
     }
+    return note;
 }
 
 bool pad_lit(int n, Pad_input input, Pad_axis axis, int sign)
@@ -198,8 +216,8 @@ int Setup_keys()
 {
     memcpy(keys, control_keys, sizeof keys);
     memset(was_down, 0, sizeof was_down);
-    ask_all();
-    std::string message;
+    const char *said = ask_all();
+    std::string message = said ? said : "";
     bool failed = false;
     for (;;) {
         Sys_Pads_poll();

@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "match/controls.h"
 #include "match/setup.h"
 #include "match/state.h"
 #include "shell/dialogs.h"
+#include "sys/keynames.h"
 #include "sys/dialog.h"
 #include "shell/resources.h"
 
@@ -239,6 +241,37 @@ TEST_F(Dialogs, EveryDialogStartsWithAnEmptyKeyBuffer)
     EXPECT_EQ(typed, std::vector<std::string>(4, "dialog: empty"));
     EXPECT_EQ(std::count(shown.begin(), shown.end(), "alert: empty"), 2);
     EXPECT_EQ(std::count(shown.begin(), shown.end(), "alert: keys waiting"), 0);
+}
+
+// The setups' key lines: the game's own texts with the game's own keys, the
+// keys in use once the players chose others, and the own texts again after.
+TEST_F(Dialogs, SetupsShowTheKeysInUse)
+{
+    std::vector<std::string> texts;
+    player = [&](DIALOG *d) {
+        texts.clear();
+        for (int i : d == the_dialog ? std::vector<int>{13, 14, 15, 16} : std::vector<int>{7, 8})
+            texts.push_back(static_cast<const char *>(d[i].dp));
+    };
+    const std::vector<std::string> own = {"Phaser:  Q", "Missile: Tab", "Phaser:  L", "Missile: Enter"};
+    NewGame_dialog();
+    EXPECT_EQ(texts, own);
+    BotGame_dialog();
+    EXPECT_EQ(texts, (std::vector<std::string>{"Phaser:  L", "Missile: Enter"}));
+
+    control_keys[0][C_PHASER] = KEY_K;
+    control_keys[0][C_MISSILE] = KEY_RCONTROL;
+    control_keys[1][C_MISSILE] = KEY_LSHIFT;
+    NewGame_dialog();
+    EXPECT_EQ(texts, (std::vector<std::string>{"Phaser:  Q", std::string("Missile: ") + Sys_Key_shown(KEY_LSHIFT),
+                                               "Phaser:  K", std::string("Missile: ") + Sys_Key_shown(KEY_RCONTROL)}));
+    EXPECT_NE(texts[3], "Missile: Enter");
+    BotGame_dialog();
+    EXPECT_EQ(texts, (std::vector<std::string>{"Phaser:  K", std::string("Missile: ") + Sys_Key_shown(KEY_RCONTROL)}));
+
+    memcpy(control_keys, default_keys, sizeof control_keys);
+    NewGame_dialog();
+    EXPECT_EQ(texts, own);
 }
 
 TEST_F(Dialogs, DialogsAndAlertsDrawWhiteOnBlack)

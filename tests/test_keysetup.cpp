@@ -2,6 +2,8 @@
 // the held keys and the pads' buttons, Enter held with a ship key tries the
 // key instead of saving, and a file that cannot be written is reported.
 #include <SDL.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <deque>
@@ -131,29 +133,79 @@ TEST_F(KeySetup, AnswersAreSavedOnEnter)
     EXPECT_EQ(control_keys[0][C_LEFT], KEY_LEFT) << "the match's keys changed before the game read the file";
 }
 
-// A settings folder that cannot be made: the page says so, and Escape then
-// ends with status 1.
+// Colour 255 or 192 pixels in rows [top, bottom): where a line was written.
+int written(int top, int bottom, int colour)
+{
+    int n = 0;
+    for (int y = top; y < bottom; y++)
+        for (int x = 0; x < 800; x++)
+            n += getpixel(buf, x, y) == colour;
+    return n;
+}
+
+// A key given to a second control is taken and both keep it, and the page
+// says so as it happens: below the next question, or on the check page after
+// the last one.
+TEST_F(KeySetup, AKeyForTwoControlsIsTakenAndSaidOnThePage)
+{
+    int after_shared = -1, after_own = -1, on_check_page = -1;
+    Press(KEY_UP); // Red: turn left, on Red's thrust
+    Look([&] { after_shared = written(360, 376, 255); });
+    Press(KEY_X); // Red: turn right, a key of its own
+    Look([&] { after_own = written(360, 376, 255); });
+    for (int i = 2; i < 2 * CONTROL_COUNT - 1; i++)
+        Press(KEY_ESC);
+    Press(KEY_A); // Green: phaser, on Green's turn left
+    Look([&] { on_check_page = written(500, 528, 192); });
+    Press(KEY_ENTER);
+    EXPECT_EQ(Setup_keys(), 0);
+    EXPECT_GT(after_shared, 100) << "nothing said below the next question";
+    EXPECT_EQ(after_own, 0);
+    EXPECT_GT(on_check_page, 100) << "nothing said on the check page";
+    EXPECT_EQ(ReadFile(dir / "settings.cfg"),
+              "[red]\nleft = UP\nright = X\nthrust = UP\nreverse = DOWN\nmissile = ENTER\nphaser = L\n\n"
+              "[green]\nleft = A\nright = D\nthrust = W\nreverse = S\nmissile = TAB\nphaser = A\n");
+}
+
+// A settings file that cannot be written, or that is not a settings file
+// at all: the page and the console say so, and Escape then ends with status 1.
 TEST_F(KeySetup, AFileThatCannotBeWrittenIsShown)
 {
     WriteFile(dir / "blocked", "x");
-    snprintf(settings_file, sizeof settings_file, "%s", (dir / "blocked/settings.cfg").c_str());
-    BITMAP *before = create_bitmap(800, 600), *after = create_bitmap(800, 600);
-    KeepAll();
-    Look([&] { blit(buf, before, 0, 0, 0, 0, 800, 600); });
-    Press(KEY_ENTER);
-    Look([&] { blit(buf, after, 0, 0, 0, 0, 800, 600); });
-    Press(KEY_ESC);
-    EXPECT_EQ(Setup_keys(), 1);
-    int rows = 0;
-    for (int y = 0; y < 600; y++)
-        if (memcmp(before->line[y], after->line[y], 800) != 0) {
-            rows++;
-            EXPECT_TRUE(y >= 520 && y < 528) << "row " << y << " changed";
-        }
-    EXPECT_GT(rows, 4) << "no message on the page";
+    ASSERT_EQ(mkfifo((dir / "fifo.cfg").c_str(), 0644), 0);
+    struct Case {
+        std::string path, said;
+    } const cases[] = {
+        {dir / "blocked/settings.cfg", ""},
+        {dir / "fifo.cfg", "a FIFO, not a settings file"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        snprintf(settings_file, sizeof settings_file, "%s", c.path.c_str());
+        BITMAP *before = create_bitmap(800, 600), *after = create_bitmap(800, 600);
+        KeepAll();
+        Look([&] { blit(buf, before, 0, 0, 0, 0, 800, 600); });
+        Press(KEY_ENTER);
+        Look([&] { blit(buf, after, 0, 0, 0, 0, 800, 600); });
+        Press(KEY_ESC);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Setup_keys(), 1);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err.rfind("vennaroikka: cannot save the keys in " + c.path + ": " + c.said, 0), 0u) << err;
+        int rows = 0;
+        for (int y = 0; y < 600; y++)
+            if (memcmp(before->line[y], after->line[y], 800) != 0) {
+                rows++;
+                EXPECT_TRUE(y >= 500 && y < 528) << "row " << y << " changed: not the message lines";
+            }
+        EXPECT_GT(rows, 4) << "no message on the page";
+        destroy_bitmap(before);
+        destroy_bitmap(after);
+    }
     EXPECT_EQ(ReadFile(dir / "blocked"), "x");
-    destroy_bitmap(before);
-    destroy_bitmap(after);
+    struct stat st;
+    ASSERT_EQ(lstat((dir / "fifo.cfg").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 } // namespace
