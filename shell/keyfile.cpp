@@ -203,7 +203,6 @@ void remove_left_overs(const std::string &path)
 bool write_beside(const std::string &path, mode_t mode, const std::string &text, std::string &why)
 {
     make_folder(path);
-    remove_left_overs(path);
     std::string temp = path + ".XXXXXX";
     const int fd = mkstemp(&temp[0]);
     if (fd < 0) {
@@ -307,5 +306,9 @@ bool Save_keys(const char *path, const int keys[2][CONTROL_COUNT], std::string &
     for (int s = 0; s < 2; s++)
         if (section_end[s] < 0)
             out += (out.empty() ? "" : end) + "[" + side_names[s] + "]" + end + missing(s);
+    // Earlier versions wrote beside the link itself.
+    remove_left_overs(target);
+    if (target != path)
+        remove_left_overs(path);
     return write_beside(target, mode, out, why);
 }

@@ -404,6 +404,9 @@ TEST_F(KeyFile, ALinkIsFollowedAndItsTargetReplaced)
     ASSERT_EQ(chmod(real.c_str(), 0640), 0);
     ASSERT_EQ(symlink("dotfiles/settings.cfg", (dir / "middle.cfg").c_str()), 0); // relative
     ASSERT_EQ(symlink((dir / "middle.cfg").c_str(), path.c_str()), 0);              // absolute, to a link
+    // Left by killed saves, beside the file and beside the link.
+    WriteFile(dotfiles + "/settings.cfg.Zy98Xw", "x");
+    WriteFile(dir / "settings.cfg.Ab12Cd", "x");
     std::string why;
     ASSERT_TRUE(Save_keys(path.c_str(), keys, why)) << why;
     EXPECT_EQ(kind(path), 'l');
