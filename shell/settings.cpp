@@ -468,8 +468,10 @@ void Settings_read()
         return;
     std::string text, why;
     const Found found = read_whole(settings_file, text, why);
-    if (found == MISSING && !file_given)
-        return; // no file where it is looked for by default: the defaults
+    // No file where it is looked for by default, or one the key setup is
+    // about to make: the defaults, without a word.
+    if (found == MISSING && (!file_given || setup_keys_wanted))
+        return;
     if (found == FOUND)
         why = refusal(text);
     if (!why.empty()) {
@@ -522,4 +524,5 @@ void Settings_defaults()
     }
     settings_file[0] = 0;
     file_given = false;
+    setup_keys_wanted = false;
 }

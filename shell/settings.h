@@ -26,6 +26,6 @@ void Settings_read();
 // read: a bad one has already been warned of and replaced by the default.
 const char *Setting(const char *section, const char *name);
 
-// Every setting back to its default and no file chosen, as before the
-// command line was read.
+// Every setting back to its default, no file chosen and no key setup wanted,
+// as before the command line was read.
 void Settings_defaults();

@@ -472,6 +472,10 @@ TEST_F(Settings, AFileThatCannotBeReachedWarnsOnce)
         EXPECT_EQ(err, "vennaroikka: " + missing +
                            ": cannot be read as a settings file (No such file or directory), using the defaults\n");
     }
+    // The key setup makes the file it is given.
+    Settings_defaults();
+    ASSERT_EQ(command_line({"--setup-keys", "--config", dir / "missing.cfg"}).status, -1);
+    EXPECT_EQ(read_file(""), "");
 
     EnvKeep xdg("XDG_CONFIG_HOME");
     ASSERT_EQ(mkdir((dir / "vennaroikka").c_str(), 0755), 0);
