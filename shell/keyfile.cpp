@@ -108,7 +108,7 @@ bool target_of(const char *path, std::string &target, mode_t &mode, std::string 
         }
         std::vector<char> to(size_t(st.st_size > 0 ? st.st_size : 4095) + 1);
         const ssize_t n = readlink(target.c_str(), to.data(), to.size());
-        if (n < 0 || size_t(n) >= to.size()) {
+        if (n <= 0 || size_t(n) >= to.size()) {
             why = n < 0 ? strerror(errno) : "a link that changes as it is read";
             return false;
         }
