@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game and its tests need, only those missing.
-# Usage: scripts/deps.sh [play|test|bench]
+# Usage: scripts/deps.sh [play|test|bench|voices]
 set -euo pipefail
 
 play=(build-essential cmake pkg-config liballegro4-dev libsdl2-dev libasound2-dev libxext-dev libxrender-dev zlib1g-dev espeak-ng x11-utils)
@@ -10,6 +10,8 @@ want=("${play[@]}")
 case "${1:-play}" in
   test) want+=("${test[@]}") ;;
   bench) want+=("${test[@]}" gdb) ;;
+  # tools/voices_check.py: the speech recogniser that hears the voices, and numpy
+  voices) want+=(pocketsphinx pocketsphinx-en-us python3-numpy) ;;
 esac
 
 missing=()
