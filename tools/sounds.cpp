@@ -103,37 +103,49 @@ void Ring(Wave &w, float hz, float dry)
         w[i] *= dry + (1 - dry) * std::sin(2 * PI * hz * float(i) / RATE);
 }
 
-// Low and rough: a deep voice slowed a little, snarled and growling.
-Wave Mad(Wave w)
+// The voices are shaped by pitch and colour only: the pitch moved without
+// moving the formants (Repitch), and fixed filters for the colour. Playing a
+// voice faster or slower, hard saturation, a deep growl or a low cut-off
+// would shift or smear the formants, and the words with them.
+
+// Low and rough: the deepest voice, a quarter lower still, with a little
+// snarl and growl, dark and full in the chest.
+Wave Mad(Wave w, float)
 {
-    w = Resample(w, [](float) { return 0.86f; });
-    Drive(w, 5);
-    Growl(w, 0.45f, 33);
-    LowPass(w, [](float) { return 3200.f; });
+    w = Repitch(w, [](float) { return 0.75f; }, 1);
+    Drive(w, 1.5f);
+    Growl(w, 0.15f, 33);
+    LowPass(w, [](float) { return 2700.f; });
+    Peak(w, 250, 1, 10);
     return w;
 }
 
-// Bright: a high, quick voice with its top end lifted.
-Wave Happy(Wave w)
+// Warm and bright: a woman's voice a little lower, its middle lifted.
+Wave Happy(Wave w, float)
 {
-    w = Resample(w, [](float) { return 1.06f; });
-    Brighten(w, 0.45f);
+    w = Repitch(w, [](float) { return 0.75f; }, 1);
+    Peak(w, 2000, 1.5f, 12);
     return w;
 }
 
-// Strange: the pitch warbling up and down, and a ring over everything.
-Wave Odd(Wave w)
+// Strange: a man's voice raised half as high again, its pitch warbling up
+// and down, a ring over everything and a nasal honk.
+Wave Odd(Wave w, float)
 {
-    w = Resample(w, [](float t) { return 1.0f + 0.16f * std::sin(2 * PI * 5.5f * t); });
-    Ring(w, 170, 0.25f);
+    w = Repitch(w, [](float t) { return 1.5f * (1 + 0.12f * std::sin(2 * PI * 5.5f * t)); }, 1);
+    Ring(w, 170, 0.6f);
+    Peak(w, 1200, 2, 8);
     return w;
 }
 
-// High: a child's voice, raised further by playing it faster.
-Wave Kid(Wave w)
+// A child: the highest voice, quick, shrieking higher still when hurt, thin
+// in the chest and sharp at the top.
+Wave Kid(Wave w, float lift)
 {
-    w = Resample(w, [](float) { return 1.3f; });
-    Brighten(w, 0.15f);
+    w = Repitch(w, [lift](float) { return lift; }, 0.9f);
+    HighPass(w, 100);
+    Peak(w, 5000, 1, 12);
+    Peak(w, 250, 0.7f, -10);
     return w;
 }
 
@@ -142,7 +154,7 @@ Wave Kid(Wave w)
 struct Character {
     const char *name, *voice;
     int pitch;
-    Wave (*shape)(Wave);
+    Wave (*shape)(Wave, float lift);
 };
 const Character CHARACTERS[] = {
     {"mad", "en+m3", 10, Mad},
@@ -152,16 +164,19 @@ const Character CHARACTERS[] = {
 };
 
 // Each character's lines: hit by a missile (a cry), hit by a phaser (a
-// wince), round won; with the speed espeak-ng says each at.
+// wince), round won; with the speed espeak-ng says each at, and how much
+// higher than the character's own pitch the line is cried (the kid's hurt
+// cries are shrieks; a higher win line would lose its words).
 struct VoiceLine {
     const char *words;
     int speed;
+    float lift = 1;
 };
 const VoiceLine LINES[4][3] = {
     {{"Aargh!", 150}, {"Ugh!", 170}, {"Har har!", 190}},
     {{"Whoa!", 190}, {"Ouch!", 210}, {"Yippee!", 190}},
     {{"Oof!", 170}, {"Eek!", 190}, {"Hoo hoo!", 180}},
-    {{"Ow!", 190}, {"Eep!", 210}, {"Yay, I won!", 200}},
+    {{"Ow!", 190, 1.4f}, {"Eep!", 210, 1.4f}, {"Yay, I won!", 200}},
 };
 const char *const OCCASIONS[3] = {"missile", "phaser", "win"};
 
@@ -172,7 +187,7 @@ void SayLines(bool shaped)
         for (int k = 0; k < 3; k++) {
             const Character &ch = CHARACTERS[c];
             Wave w = Speak({LINES[c][k].words, ch.voice, ch.pitch, LINES[c][k].speed});
-            Put("sound02.dat", std::string(ch.name) + "_" + OCCASIONS[k], shaped ? ch.shape(w) : w);
+            Put("sound02.dat", std::string(ch.name) + "_" + OCCASIONS[k], shaped ? ch.shape(w, LINES[c][k].lift) : w);
         }
 }
 } // namespace
