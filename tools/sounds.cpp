@@ -120,11 +120,13 @@ Wave Mad(Wave w, float)
     return w;
 }
 
-// Warm and bright: a woman's voice a little lower, its middle lifted.
+// Warm and bright: a woman's voice a little lower, its middle lifted and its
+// hiss softened.
 Wave Happy(Wave w, float)
 {
     w = Repitch(w, [](float) { return 0.75f; }, 1);
     Peak(w, 2000, 1.5f, 12);
+    Peak(w, 5000, 0.7f, -6);
     return w;
 }
 
