@@ -116,7 +116,7 @@ Wave Mad(Wave w, float)
     Drive(w, 1.5f);
     Growl(w, 0.15f, 33);
     LowPass(w, [](float) { return 2700.f; });
-    Peak(w, 250, 1, 10);
+    Peak(w, 250, 1, 4);
     return w;
 }
 
@@ -136,7 +136,7 @@ Wave Odd(Wave w, float)
 {
     w = Repitch(w, [](float t) { return 1.5f * (1 + 0.12f * std::sin(2 * PI * 5.5f * t)); }, 1);
     Ring(w, 170, 0.6f);
-    Peak(w, 1200, 2, 8);
+    Peak(w, 1500, 2, 8);
     return w;
 }
 
@@ -146,8 +146,8 @@ Wave Kid(Wave w, float lift)
 {
     w = Repitch(w, [lift](float) { return lift; }, 0.9f);
     HighPass(w, 100);
-    Peak(w, 5000, 1, 12);
-    Peak(w, 250, 0.7f, -10);
+    Peak(w, 5000, 1, 9);
+    Peak(w, 250, 0.7f, -8);
     return w;
 }
 

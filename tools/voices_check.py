@@ -2,8 +2,9 @@
 # voices_check.py -- measures whether the game's four voices still say their
 # lines: each of the twelve samples of sound02.dat and the same line as plain
 # espeak-ng are given to pocketsphinx with a closed grammar of the twelve
-# lines (each heard four ways); a nearest-centroid test on MFCCs names the character of each sample;
-# and the loudness and peaks of each are printed.
+# lines (each heard four ways); a nearest-centroid test on MFCCs names the
+# character of each sample; and the loudness (RMS and K-weighted) and peaks
+# of each are printed.
 # Usage: tools/voices_check.py BUILD_DIR   (scripts/deps.sh voices installs
 # what it needs). Exits 1 if a character is recognised less often than plain
 # espeak-ng, fewer than 10 samples are named right, the loudness spreads over
@@ -164,6 +165,30 @@ def name_characters(samples, who):
     return names
 
 
+def k_weighted_db(x):
+    """Loudness as ITU-R BS.1770 weighs it (a shelf lifting the top by 4 dB, a
+    high pass at 38 Hz; the samples are too short for its gating), from the
+    power spectrum times the two filters' response at our rate."""
+    f = np.fft.rfftfreq(len(x), 1 / RATE)
+    z = np.exp(-2j * np.pi * f / RATE)
+
+    def response(b, a):
+        return np.abs((b[0] + b[1] * z + b[2] * z * z) / (a[0] + a[1] * z + a[2] * z * z)) ** 2
+
+    k, q = np.tan(np.pi * 1681.974 / RATE), 0.70718
+    vh = 10 ** (3.99984 / 20)
+    vb = vh ** 0.49967
+    a0 = 1 + k / q + k * k
+    shelf = response([(vh + vb * k / q + k * k) / a0, 2 * (k * k - vh) / a0, (vh - vb * k / q + k * k) / a0],
+                     [1, 2 * (k * k - 1) / a0, (1 - k / q + k * k) / a0])
+    k, q = np.tan(np.pi * 38.135 / RATE), 0.50033
+    a0 = 1 + k / q + k * k
+    high_pass = response([1, -2, 1], [1, 2 * (k * k - 1) / a0, (1 - k / q + k * k) / a0])
+    power = np.abs(np.fft.rfft(x)) ** 2 * shelf * high_pass
+    power[1:(len(x) + 1) // 2] *= 2  # the negative frequencies
+    return -0.691 + 10 * np.log10(power.sum() / len(x) ** 2)
+
+
 def db(v):
     return 20 * np.log10(max(v, 1e-10))
 
@@ -174,8 +199,10 @@ def main():
     build = sys.argv[1]
     shipped = read_datafile_samples(os.path.join(build, "data", "sound02.dat"))
     with tempfile.TemporaryDirectory() as tmp:
+        # a sanitised generator's leak report would fail the run; it exits at once anyway
+        env = dict(os.environ, ASAN_OPTIONS="detect_leaks=0")
         subprocess.run([os.path.join(build, "tools", "vennaroikka_gamedata"), "--plain-voices", tmp, "espeak-ng"],
-                       check=True)
+                       check=True, env=env)
         with open(os.path.join(tmp, "lines.txt")) as f:
             table = [line.rstrip("\n").split(" ", 1) for line in f]
         plain = [read_wav(os.path.join(tmp, p)) for p in sorted(os.listdir(tmp)) if p.endswith(".wav")]
@@ -192,13 +219,13 @@ def main():
 
     n = len(HEARINGS)
     print(f"Heard right in N of {n} hearings, and what was heard most:")
-    print("sample character line         plain espeak-ng       shipped            named     RMS    peak")
+    print("sample character line         plain espeak-ng       shipped            named     RMS  K-wtd   peak")
     for i, (c, line) in enumerate(table):
         x = shipped[i]
         rms = 10 * np.log10(np.mean(x * x))
         most = {k: max(heard[k][i], key=heard[k][i].count) or "(nothing)" for k in heard}
         print(f"{i:2d}     {c:9s} {line:12s} {right['plain'][i]} {most['plain']:18s}  {right['shipped'][i]} {most['shipped']:16s} "
-              f"{named[i]:6s} {rms:6.1f}  {db(np.abs(x).max()):6.1f}")
+              f"{named[i]:6s} {rms:6.1f} {k_weighted_db(x):6.1f} {db(np.abs(x).max()):6.1f}")
     print()
     totals = [0, 0]
     for c in dict.fromkeys(who):
@@ -215,13 +242,15 @@ def main():
     right = sum(n == c for n, c in zip(named, who))
     ok = ok and right >= MIN_NAMED
     print(f"characters named by MFCCs: {right} of {len(who)} (at least {MIN_NAMED} wanted)")
-    rms = [10 * np.log10(np.mean(x * x)) for x in shipped]
     peak = max(np.abs(x).max() for x in shipped)
     clipped = sum(int((np.abs(x) >= 32767 / 32768).sum()) for x in shipped)
-    spread = max(rms) - min(rms)
-    ok = ok and spread <= MAX_SPREAD_DB and clipped == 0
-    print(f"RMS {min(rms):.1f} to {max(rms):.1f} dBFS (spread {spread:.1f} dB, at most {MAX_SPREAD_DB:.0f} wanted), "
-          f"highest peak {db(peak):.1f} dBFS, {clipped} values at full scale")
+    ok = ok and clipped == 0
+    for what, level in (("RMS", lambda x: 10 * np.log10(np.mean(x * x))), ("K-weighted loudness", k_weighted_db)):
+        got = [level(x) for x in shipped]
+        spread = max(got) - min(got)
+        ok = ok and spread <= MAX_SPREAD_DB
+        print(f"{what} {min(got):.1f} to {max(got):.1f} dB (spread {spread:.1f} dB, at most {MAX_SPREAD_DB:.0f} wanted)")
+    print(f"highest peak {db(peak):.1f} dBFS, {clipped} values at full scale")
     print("voices: " + ("all met" if ok else "NOT MET"))
     return 0 if ok else 1
 
