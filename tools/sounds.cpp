@@ -105,8 +105,9 @@ void Ring(Wave &w, float hz, float dry)
 
 // The voices are shaped by pitch and colour only: the pitch moved without
 // moving the formants (Repitch), and fixed filters for the colour. Playing a
-// voice faster or slower, hard saturation, a deep growl or a low cut-off
-// would shift or smear the formants, and the words with them.
+// voice faster or slower would shift its formants, and hard saturation, a
+// deep growl or a cut-off low in its range would smear them, and the words
+// with them.
 
 // Low and rough: the deepest voice, a quarter lower still, with a little
 // snarl and growl, dark and full in the chest.

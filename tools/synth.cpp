@@ -64,10 +64,10 @@ struct Biquad {
     }
 };
 
-// The length of the voice's period in samples round every tenth of the
-// 10 ms hops, or 0 where it has none (a pause, a hiss): the strongest
-// normalised autocorrelation over 30 ms, its first near-equal peak taken so a
-// multiple of the period cannot pass for it.
+// The voice's period in samples at the start of every hop, or 0 where it has
+// none (a pause, a hiss): the lag of the strongest normalised autocorrelation
+// over 30 ms, the first peak nearly as strong taken so that a multiple of the
+// period cannot pass for it.
 std::vector<int> Periods(const Wave &w, int hop)
 {
     constexpr int N = RATE * 3 / 100, MIN_LAG = RATE / 800, MAX_LAG = RATE / 55;
@@ -136,19 +136,6 @@ void Level(Wave &w, float rms_db, float ceiling)
         w[w.size() - 1 - i] *= float(i) / float(fade);
 }
 
-Wave Resample(const Wave &w, const Curve &rate)
-{
-    Wave out;
-    double pos = 0;
-    while (pos + 1 < double(w.size())) {
-        size_t i = size_t(pos);
-        float f = float(pos - double(i));
-        out.push_back(w[i] + (w[i + 1] - w[i]) * f);
-        pos += rate(float(out.size()) / RATE);
-    }
-    return out;
-}
-
 Wave Repitch(const Wave &w, const Curve &ratio, float length)
 {
     // Pitch-synchronous overlap-add: the wave is cut into grains two periods
@@ -201,16 +188,6 @@ void Drive(Wave &w, float drive)
         return;
     for (float &v : w)
         v = std::tanh(drive * v / m) / std::tanh(drive);
-}
-
-void Brighten(Wave &w, float amount)
-{
-    float last = 0;
-    for (float &v : w) {
-        float d = v - last;
-        last = v;
-        v += amount * d * 4;
-    }
 }
 
 void LowPass(Wave &w, const Curve &cutoff)
