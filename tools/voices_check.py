@@ -6,7 +6,7 @@
 # character of each sample; and the loudness (RMS and K-weighted) and peaks
 # of each are printed.
 # Usage: tools/voices_check.py BUILD_DIR   (scripts/deps.sh voices installs
-# what it needs). Exits 1 if a character is recognised less often than plain
+# what it needs; BUILD_DIR holds data/sound02.dat and the generator). Exits 1 if a character is recognised less often than plain
 # espeak-ng, fewer than 10 samples are named right, the loudness spreads over
 # more than 3 dB or a sample clips.
 import os
@@ -239,9 +239,9 @@ def main():
     print(f"all    heard right: plain espeak-ng {totals[0]} of {len(who) * n}, shipped {totals[1]} of {len(who) * n}; "
           f"lines heard right in most hearings: plain {held[0]} of {len(who)}, shipped {held[1]} of {len(who)}")
 
-    right = sum(n == c for n, c in zip(named, who))
-    ok = ok and right >= MIN_NAMED
-    print(f"characters named by MFCCs: {right} of {len(who)} (at least {MIN_NAMED} wanted)")
+    named_right = sum(guess == c for guess, c in zip(named, who))
+    ok = ok and named_right >= MIN_NAMED
+    print(f"characters named by MFCCs: {named_right} of {len(who)} (at least {MIN_NAMED} wanted)")
     peak = max(np.abs(x).max() for x in shipped)
     clipped = sum(int((np.abs(x) >= 32767 / 32768).sum()) for x in shipped)
     ok = ok and clipped == 0
