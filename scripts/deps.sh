@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game and its tests need, only those missing.
-# Usage: scripts/deps.sh [play|test|bench]
+# Usage: scripts/deps.sh [play|test|bench|voices]
 set -euo pipefail
 
 play=(build-essential cmake pkg-config liballegro4-dev libsdl2-dev libasound2-dev libxext-dev libxrender-dev zlib1g-dev espeak-ng x11-utils)
 test=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-xkb-utils xkb-data imagemagick clang libclang-rt-14-dev python3)
 
+# tools/voices_check.py: the speech recogniser that hears the voices, and numpy
+voices=(pocketsphinx pocketsphinx-en-us python3-numpy)
+
 want=("${play[@]}")
 case "${1:-play}" in
-  test) want+=("${test[@]}") ;;
+  test) want+=("${test[@]}" "${voices[@]}") ;;
   bench) want+=("${test[@]}" gdb) ;;
+  voices) want+=("${voices[@]}") ;;
 esac
 
 missing=()

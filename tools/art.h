@@ -8,6 +8,9 @@ void MakeMissiles();  // Missiles.dat
 void MakeTextures();  // Textures.dat
 void MakeEffects();   // sound01.dat
 void MakeVoices();    // sound02.dat
+// The voices' lines as espeak-ng says them, unshaped, for measuring what
+// the shaping does to the words; and lines.txt naming them.
+void MakePlainVoices();
 void MakeMaps();      // Cave.map, Empty.map, Nice.map, Metal.map
 void MakePlayerKit(); // OwnShip.bmp, OwnShip.txt, Palette.bmp, vennaroikka.xpm
 

@@ -4,6 +4,8 @@
 // data folder. Usage: vennaroikka_gamedata STAGE_DIR DATA_DIR ESPEAK_NG
 // (the espeak-ng program that speaks the voices)
 // After packing: vennaroikka_gamedata --tidy FILE.dat (see tidy.cpp)
+// vennaroikka_gamedata --plain-voices DIR ESPEAK_NG writes the voices' lines
+// unshaped into DIR (see tools/voices_check.py)
 #include <allegro.h>
 
 #include <cerrno>
@@ -19,6 +21,12 @@ int main(int argc, char **argv)
 {
     if (argc == 3 && std::string(argv[1]) == "--tidy")
         return TidyDatafile(argv[2]);
+    if (argc == 4 && std::string(argv[1]) == "--plain-voices") {
+        SetOutput(argv[2], argv[2]);
+        SetSpeaker(argv[3]);
+        MakePlainVoices();
+        return 0;
+    }
     if (argc != 4) {
         std::fprintf(stderr, "usage: %s STAGE_DIR DATA_DIR ESPEAK_NG\n", argv[0]);
         return 2;

@@ -3,6 +3,7 @@
 // filters, each crying out when hit by a missile or a phaser and cheering a
 // round won.
 #include <cmath>
+#include <string>
 
 #include "tools/art.h"
 #include "tools/output.h"
@@ -15,7 +16,7 @@ constexpr float PI = 3.14159265f;
 // the peaks below -0.6 dBFS.
 constexpr float LEVEL_DB = -15.f, CEILING = 0.93f;
 
-void Put(const char *file, const char *name, Wave w)
+void Put(const char *file, const std::string &name, Wave w)
 {
     Level(w, LEVEL_DB, CEILING);
     AddSample(file, name, w);
@@ -102,38 +103,95 @@ void Ring(Wave &w, float hz, float dry)
         w[i] *= dry + (1 - dry) * std::sin(2 * PI * hz * float(i) / RATE);
 }
 
-// Low and rough: a deep voice slowed a little, snarled and growling.
-Wave Mad(const char *words, int speed)
+// The voices are shaped by pitch and colour only: the pitch moved without
+// moving the formants (Repitch), and fixed filters for the colour. Playing a
+// voice faster or slower would shift its formants, and hard saturation, a
+// deep growl or a cut-off low in its range would smear them, and the words
+// with them.
+
+// Low and rough: the deepest voice, a quarter lower still, with a little
+// snarl and growl, dark and full in the chest.
+Wave Mad(Wave w, float)
 {
-    Wave w = Resample(Speak({words, "en+m3", 10, speed}), [](float) { return 0.86f; });
-    Drive(w, 5);
-    Growl(w, 0.45f, 33);
-    LowPass(w, [](float) { return 3200.f; });
+    w = Repitch(w, [](float) { return 0.75f; }, 1);
+    Drive(w, 1.5f);
+    Growl(w, 0.15f, 33);
+    LowPass(w, [](float) { return 2700.f; });
+    Peak(w, 250, 1, 4);
     return w;
 }
 
-// Bright: a high, quick voice with its top end lifted.
-Wave Happy(const char *words, int speed)
+// Warm and bright: a woman's voice a little lower, its middle lifted and its
+// hiss softened.
+Wave Happy(Wave w, float)
 {
-    Wave w = Resample(Speak({words, "en+f3", 80, speed}), [](float) { return 1.06f; });
-    Brighten(w, 0.45f);
+    w = Repitch(w, [](float) { return 0.75f; }, 1);
+    Peak(w, 2000, 1.5f, 12);
+    Peak(w, 5000, 0.7f, -6);
     return w;
 }
 
-// Strange: the pitch warbling up and down, and a ring over everything.
-Wave Odd(const char *words, int speed)
+// Strange: a man's voice raised half as high again, its pitch warbling up
+// and down, a ring over everything and a nasal honk.
+Wave Odd(Wave w, float)
 {
-    Wave w = Resample(Speak({words, "en+m2", 45, speed}), [](float t) { return 1.0f + 0.16f * std::sin(2 * PI * 5.5f * t); });
-    Ring(w, 170, 0.25f);
+    w = Repitch(w, [](float t) { return 1.5f * (1 + 0.12f * std::sin(2 * PI * 5.5f * t)); }, 1);
+    Ring(w, 170, 0.6f);
+    Peak(w, 1500, 2, 8);
     return w;
 }
 
-// High: a child's voice, raised further by playing it faster.
-Wave Kid(const char *words, int speed)
+// A child: the highest voice, quick, shrieking higher still when hurt, thin
+// in the chest and sharp at the top.
+Wave Kid(Wave w, float lift)
 {
-    Wave w = Resample(Speak({words, "en+f4", 99, speed}), [](float) { return 1.3f; });
-    Brighten(w, 0.15f);
+    w = Repitch(w, [lift](float) { return lift; }, 0.9f);
+    HighPass(w, 100);
+    Peak(w, 5000, 1, 9);
+    Peak(w, 250, 0.7f, -8);
     return w;
+}
+
+// The four characters in voice-list order: espeak-ng's voice and pitch for
+// each, and what our filters make of it.
+struct Character {
+    const char *name, *voice;
+    int pitch;
+    Wave (*shape)(Wave, float lift);
+};
+const Character CHARACTERS[] = {
+    {"mad", "en+m3", 10, Mad},
+    {"happy", "en+f3", 80, Happy},
+    {"odd", "en+m2", 45, Odd},
+    {"kid", "en+f4", 99, Kid},
+};
+
+// Each character's lines: hit by a missile (a cry), hit by a phaser (a
+// wince), round won; with the speed espeak-ng says each at, and how much
+// higher than the character's own pitch the line is cried (the kid's hurt
+// cries are shrieks; a higher win line would lose its words).
+struct VoiceLine {
+    const char *words;
+    int speed;
+    float lift = 1;
+};
+const VoiceLine LINES[4][3] = {
+    {{"Aargh!", 150}, {"Ugh!", 170}, {"Har har!", 190}},
+    {{"Whoa!", 190}, {"Ouch!", 210}, {"Yippee!", 190}},
+    {{"Oof!", 170}, {"Eek!", 190}, {"Hoo hoo!", 180}},
+    {{"Ow!", 190, 1.4f}, {"Eep!", 210, 1.4f}, {"Yay, I won!", 200}},
+};
+const char *const OCCASIONS[3] = {"missile", "phaser", "win"};
+
+// Every line spoken into sound02.dat, shaped into its character or plain.
+void SayLines(bool shaped)
+{
+    for (int c = 0; c < 4; c++)
+        for (int k = 0; k < 3; k++) {
+            const Character &ch = CHARACTERS[c];
+            Wave w = Speak({LINES[c][k].words, ch.voice, ch.pitch, LINES[c][k].speed});
+            Put("sound02.dat", std::string(ch.name) + "_" + OCCASIONS[k], shaped ? ch.shape(w, LINES[c][k].lift) : w);
+        }
 }
 } // namespace
 
@@ -146,19 +204,14 @@ void MakeEffects()
     Put("sound01.dat", "phaser", Phaser());
 }
 
-// Each voice: hit by a missile (a cry), hit by a phaser (a wince), round won.
-void MakeVoices()
+void MakeVoices() { SayLines(true); }
+
+void MakePlainVoices()
 {
-    Put("sound02.dat", "mad_missile", Mad("Aargh!", 150));
-    Put("sound02.dat", "mad_phaser", Mad("Ugh!", 170));
-    Put("sound02.dat", "mad_win", Mad("Har har!", 190));
-    Put("sound02.dat", "happy_missile", Happy("Whoa!", 190));
-    Put("sound02.dat", "happy_phaser", Happy("Ouch!", 210));
-    Put("sound02.dat", "happy_win", Happy("Yippee!", 190));
-    Put("sound02.dat", "odd_missile", Odd("Oof!", 170));
-    Put("sound02.dat", "odd_phaser", Odd("Eek!", 190));
-    Put("sound02.dat", "odd_win", Odd("Hoo hoo!", 180));
-    Put("sound02.dat", "kid_missile", Kid("Ow!", 190));
-    Put("sound02.dat", "kid_phaser", Kid("Eep!", 210));
-    Put("sound02.dat", "kid_win", Kid("Yay, I won!", 200));
+    SayLines(false);
+    std::string text;
+    for (int c = 0; c < 4; c++)
+        for (int k = 0; k < 3; k++)
+            text += std::string(CHARACTERS[c].name) + " " + LINES[c][k].words + "\n";
+    SaveDataText("lines.txt", text);
 }

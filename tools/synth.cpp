@@ -32,6 +32,27 @@ struct Biquad {
         a1 = -2 * c / a0;
         a2 = (1 - al) / a0;
     }
+    void HighPass(float f, float q)
+    {
+        float w = 2 * PI * std::clamp(f, 20.f, RATE * 0.45f) / RATE, al = std::sin(w) / (2 * q), c = std::cos(w);
+        float a0 = 1 + al;
+        b0 = (1 + c) / 2 / a0;
+        b1 = -(1 + c) / a0;
+        b2 = b0;
+        a1 = -2 * c / a0;
+        a2 = (1 - al) / a0;
+    }
+    // a bell of gain_db round f, as wide as q says
+    void Peak(float f, float q, float gain_db)
+    {
+        float w = 2 * PI * std::clamp(f, 20.f, RATE * 0.45f) / RATE, al = std::sin(w) / (2 * q), c = std::cos(w);
+        float a = std::pow(10.f, gain_db / 40), a0 = 1 + al / a;
+        b0 = (1 + al * a) / a0;
+        b1 = -2 * c / a0;
+        b2 = (1 - al * a) / a0;
+        a1 = b1;
+        a2 = (1 - al / a) / a0;
+    }
     float Run(float x)
     {
         float y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
@@ -42,6 +63,47 @@ struct Biquad {
         return y;
     }
 };
+
+// The voice's period in samples at the start of every hop, or 0 where it has
+// none (a pause, a hiss): the lag of the strongest normalised autocorrelation
+// over 30 ms, the first peak nearly as strong taken so that a multiple of the
+// period cannot pass for it.
+std::vector<int> Periods(const Wave &w, int hop)
+{
+    constexpr int N = RATE * 3 / 100, MIN_LAG = RATE / 800, MAX_LAG = RATE / 55;
+    double loudest = 0;
+    std::vector<double> energy;
+    for (size_t at = 0; at < w.size(); at += size_t(hop)) {
+        double e = 0;
+        for (size_t i = at; i < std::min(w.size(), at + N); i++)
+            e += double(w[i]) * w[i];
+        energy.push_back(e);
+        loudest = std::max(loudest, e);
+    }
+    std::vector<int> period(energy.size(), 0);
+    for (size_t f = 0; f < energy.size(); f++) {
+        size_t at = f * size_t(hop);
+        if (energy[f] < loudest * 1e-3 || at + N + MAX_LAG + 1 > w.size())
+            continue;
+        std::vector<double> r(MAX_LAG + 2, 0);
+        for (int lag = MIN_LAG - 1; lag <= MAX_LAG + 1; lag++) {
+            double xy = 0, yy = 0;
+            for (size_t i = at; i < at + N; i++) {
+                xy += double(w[i]) * w[i + size_t(lag)];
+                yy += double(w[i + size_t(lag)]) * w[i + size_t(lag)];
+            }
+            r[size_t(lag)] = xy / std::sqrt(energy[f] * yy + 1e-20);
+        }
+        double best = *std::max_element(r.begin() + MIN_LAG, r.begin() + MAX_LAG + 1);
+        int lag = MIN_LAG;
+        while (lag < MAX_LAG && !(r[size_t(lag)] >= 0.9 * best && r[size_t(lag)] >= r[size_t(lag) - 1] &&
+                                  r[size_t(lag)] >= r[size_t(lag) + 1]))
+            lag++;
+        if (best > 0.6)
+            period[f] = lag;
+    }
+    return period;
+}
 
 } // namespace
 
@@ -74,15 +136,45 @@ void Level(Wave &w, float rms_db, float ceiling)
         w[w.size() - 1 - i] *= float(i) / float(fade);
 }
 
-Wave Resample(const Wave &w, const Curve &rate)
+Wave Repitch(const Wave &w, const Curve &ratio, float length)
 {
-    Wave out;
-    double pos = 0;
-    while (pos + 1 < double(w.size())) {
-        size_t i = size_t(pos);
-        float f = float(pos - double(i));
-        out.push_back(w[i] + (w[i + 1] - w[i]) * f);
-        pos += rate(float(out.size()) / RATE);
+    // Pitch-synchronous overlap-add: the wave is cut into grains two periods
+    // long, one at every period, and laid down again a period / ratio apart,
+    // so the period changes and the shape inside it (the formants) does not.
+    // Where there is no pitch, grains of 10 ms keep their own spacing.
+    constexpr int HOP = RATE / 100;
+    std::vector<int> period = Periods(w, HOP);
+    auto half_at = [&](size_t pos) {
+        size_t f = std::min(period.size() - 1, (pos + HOP / 2) / HOP);
+        return period.empty() || period[f] == 0 ? std::pair(HOP, false) : std::pair(period[f], true);
+    };
+    std::vector<size_t> marks;
+    std::vector<std::pair<int, bool>> halves;
+    for (size_t at = 0; at < w.size();) {
+        marks.push_back(at);
+        halves.push_back(half_at(at));
+        at += size_t(halves.back().first);
+    }
+    Wave out(size_t(float(w.size()) * length), 0.f);
+    size_t k = 0;
+    for (double ts = 0; ts < double(out.size()) && !marks.empty();) {
+        double ta = ts / length;
+        while (k + 1 < marks.size() && double(marks[k + 1]) <= ta)
+            k++;
+        if (k + 1 < marks.size() && double(marks[k + 1]) - ta < ta - double(marks[k]))
+            k++;
+        auto [half, voiced] = halves[k];
+        double step = voiced ? half / double(ratio(float(ts) / RATE)) : half;
+        // grains as long as two periods overlap more the closer they are laid
+        float gain = float(step / half);
+        for (int j = -half; j <= half; j++) {
+            long from = long(marks[k]) + j, to = long(ts) + j;
+            if (from < 0 || to < 0 || size_t(from) >= w.size() || size_t(to) >= out.size())
+                continue;
+            float win = 0.5f + 0.5f * std::cos(PI * float(j) / float(half));
+            out[size_t(to)] += w[size_t(from)] * win * gain;
+        }
+        ts += step;
     }
     return out;
 }
@@ -96,16 +188,6 @@ void Drive(Wave &w, float drive)
         return;
     for (float &v : w)
         v = std::tanh(drive * v / m) / std::tanh(drive);
-}
-
-void Brighten(Wave &w, float amount)
-{
-    float last = 0;
-    for (float &v : w) {
-        float d = v - last;
-        last = v;
-        v += amount * d * 4;
-    }
 }
 
 void LowPass(Wave &w, const Curve &cutoff)
@@ -126,6 +208,22 @@ void BandPass(Wave &w, const Curve &centre, float q)
             f.BandPass(centre(float(i) / RATE), q);
         w[i] = f.Run(w[i]);
     }
+}
+
+void HighPass(Wave &w, float cutoff)
+{
+    Biquad f;
+    f.HighPass(cutoff, 0.7f);
+    for (float &v : w)
+        v = f.Run(v);
+}
+
+void Peak(Wave &w, float centre, float q, float gain_db)
+{
+    Biquad f;
+    f.Peak(centre, q, gain_db);
+    for (float &v : w)
+        v = f.Run(v);
 }
 
 Wave Tone(float seconds, Osc kind, const Curve &hz)

@@ -17,17 +17,20 @@ Wave Silence(float seconds);
 void Level(Wave &w, float rms_db, float ceiling);
 float RmsDb(const Wave &w);
 
-// Plays the wave back at a speed that follows rate(t) (2 = an octave up and
-// twice as fast), t being the time in the result.
-Wave Resample(const Wave &w, const Curve &rate);
+// Changes the pitch by ratio(t) (2 = an octave up) and the length by length
+// (0.5 = twice as fast), keeping the voice's own colour, its formants, as
+// they are; t is the time in the result.
+Wave Repitch(const Wave &w, const Curve &ratio, float length);
 // Soft saturation: drive 1 is gentle, 8 a snarl.
 void Drive(Wave &w, float drive);
-// Adds a share of the first difference: more of the high end, brighter.
-void Brighten(Wave &w, float amount);
 
 // Resonant filters with a time-varying centre, run in place.
 void LowPass(Wave &w, const Curve &cutoff);
 void BandPass(Wave &w, const Curve &centre, float q);
+// Fixed filters that change the colour of a sound: a high pass, and a bell
+// that lifts (or cuts) gain_db round its centre.
+void HighPass(Wave &w, float cutoff);
+void Peak(Wave &w, float centre, float q, float gain_db);
 
 // Phase-accumulating oscillators with a pitch curve in Hz.
 enum class Osc { Sine, Saw, Square, Triangle };
