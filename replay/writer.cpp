@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "replay/folder.h"
+#include "replay/reader.h"
 
 namespace {
 
@@ -28,9 +29,27 @@ ReplayWriter::~ReplayWriter()
         close(fd_);
 }
 
-bool ReplayWriter::start(const std::string &folder, const std::tm &local, const ReplayHeader &header)
+// Whether the reader takes the header, and if not, why.
+static bool fits(const ReplayHeader &header, std::string &why)
+{
+    const std::vector<uint8_t> start = ReplayEncoder::start(header);
+    Replay probe;
+    if (Replay_parse(start.data(), start.size(), probe, why))
+        return true;
+    why = "its start does not fit a replay (" + why + ")";
+    return false;
+}
+
+bool ReplayWriter::start(const std::string &folder, const ReplayHeader &header)
 {
     std::string error;
+    if (!fits(header, error)) {
+        fprintf(stderr, "vennaroikka: cannot record this match: %s\n", error.c_str());
+        return false;
+    }
+    const time_t started = time_t(header.started);
+    std::tm local{};
+    localtime_r(&started, &local);
     const int fd = Replay_create(folder, Replay_file_name(local, header.red_name, header.green_name), path_, error);
     if (fd < 0) {
         fprintf(stderr, "vennaroikka: cannot record this match: %s\n", error.c_str());
@@ -45,10 +64,18 @@ bool ReplayWriter::start(const std::string &folder, const std::tm &local, const 
 
 bool ReplayWriter::start_on(int fd, const std::string &path, const ReplayHeader &header)
 {
-    fd_ = fd;
     path_ = path;
     written_ = 0;
+    checked_ = -1;
     encoder_ = ReplayEncoder();
+    std::string why;
+    if (!fits(header, why)) {
+        fprintf(stderr, "vennaroikka: cannot record this match: %s\n", why.c_str());
+        if (fd >= 0)
+            close(fd);
+        return false;
+    }
+    fd_ = fd;
     return append(ReplayEncoder::start(header));
 }
 
@@ -94,14 +121,18 @@ void ReplayWriter::pass(uint16_t controls)
 
 void ReplayWriter::hotkey(const ReplayEvent &e)
 {
-    if (fd_ >= 0)
+    const bool in_range =
+        e.key <= REPLAY_KEY_F6 && (e.key == REPLAY_KEY_P || (!(e.flags & ~REPLAY_FLAGS) && e.arena < REPLAY_ARENAS));
+    if (fd_ >= 0 && in_range && encoder_.passes_so_far() > 0)
         encoder_.event(e);
 }
 
 void ReplayWriter::check(uint64_t value)
 {
-    if (fd_ >= 0)
-        encoder_.check(value);
+    if (fd_ < 0 || checked_ == long(encoder_.passes_so_far()))
+        return;
+    checked_ = long(encoder_.passes_so_far());
+    encoder_.check(value);
 }
 
 void ReplayWriter::flush()

@@ -25,18 +25,23 @@ public:
     // reads as cut short after the last pass.
     ~ReplayWriter();
 
-    // A new file in the folder (made when missing), named after the local
-    // time and the players (Replay_file_name), beginning with the header.
-    bool start(const std::string &folder, const std::tm &local, const ReplayHeader &header);
+    // A new file in the folder (made when missing), named after the players
+    // and header.started in local time (Replay_file_name), beginning with the
+    // header. A header the reader would refuse (a name too long, a choice
+    // out of range) is warned of and nothing is recorded.
+    bool start(const std::string &folder, const ReplayHeader &header);
     // The same on a file the caller has opened for writing; the writer closes it.
     bool start_on(int fd, const std::string &path, const ReplayHeader &header);
 
     // The controls of the pass being played (Replay_controls), once a pass.
     void pass(uint16_t controls);
     // A hotkey taken in the pass last given to pass(); e.pass is not read.
+    // One before the first pass, or of a key or value out of range, is left
+    // out: the file stays one the reader takes.
     void hotkey(const ReplayEvent &e);
     // The match state's checksum after the passes given so far (after the
-    // setup, before the first pass, for 0); once every 100 passes.
+    // setup, before the first pass, for 0); once every 100 passes. A second
+    // one for the same pass is left out.
     void check(uint64_t value);
     // Appends what is waiting now, at a moment the caller chooses.
     void flush();
@@ -51,6 +56,7 @@ private:
     bool append(const std::vector<uint8_t> &bytes);
     void stop(const std::string &why);
     ReplayEncoder encoder_;
+    long checked_ = -1; // the pass of the last checksum
     int fd_ = -1;
     std::string path_;
     size_t written_ = 0;

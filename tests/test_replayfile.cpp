@@ -383,7 +383,7 @@ TEST_F(ReplayFile, AKillOrAFullDiskKeepsWhatWasWritten)
     write_bytes(file, {1});
     ReplayWriter nowhere;
     testing::internal::CaptureStderr();
-    EXPECT_FALSE(nowhere.start(file + "/replays", std::tm{}, sample_header()));
+    EXPECT_FALSE(nowhere.start(file + "/replays", sample_header()));
     nowhere.pass(1);
     nowhere.finish(REPLAY_OVER, 0, 0);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
@@ -394,13 +394,44 @@ TEST_F(ReplayFile, AKillOrAFullDiskKeepsWhatWasWritten)
     ReplayWriter none;
     const std::string folder = dir / "made";
     testing::internal::CaptureStderr();
-    ASSERT_TRUE(none.start(folder, std::tm{}, sample_header()));
+    ASSERT_TRUE(none.start(folder, sample_header()));
     testing::internal::GetCapturedStderr();
     const std::string made = none.path();
     EXPECT_EQ(made.rfind(folder + "/", 0), 0u) << made;
     none.finish(REPLAY_OVER, 0, 0);
     ASSERT_TRUE(Replay_read(made, r, message)) << message;
     EXPECT_EQ(r.header.red_name, "Ärjy");
+}
+
+// Whatever the caller hands it, the writer makes no file the reader refuses.
+TEST_F(ReplayFile, TheWriterKeepsToWhatTheReaderTakes)
+{
+    ReplayHeader h = sample_header();
+    h.red_name = std::string(32, 'x'); // a character more than a name has
+    ReplayWriter refused;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(refused.start(dir / "replays", h));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "vennaroikka: cannot record this match: its start does not fit a replay (damaged at byte 10: a "
+              "player's name)\n");
+    EXPECT_FALSE(std::filesystem::exists(dir / "replays"));
+
+    ReplayWriter w;
+    ASSERT_TRUE(w.start_on(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), path, sample_header()));
+    w.hotkey({0, 2, 0, 0, 0}); // before the first pass
+    w.check(1);
+    w.check(2);
+    w.pass(3);
+    w.hotkey({0, 9, 0, 0, 0});
+    w.hotkey({0, 6, 0, 4, 0});
+    w.hotkey({0, 6, 32, 0, 0});
+    w.hotkey({0, 6, REPLAY_CLOCK, 1, 0});
+    w.finish(REPLAY_OVER, 2, 1);
+    Replay r;
+    std::string message;
+    ASSERT_TRUE(Replay_read(path, r, message)) << message;
+    EXPECT_EQ(r.checks, (std::vector<ReplayCheck>{{0, 1}}));
+    EXPECT_EQ(r.events, (std::vector<ReplayEvent>{{1, 6, REPLAY_CLOCK, 1, 0}}));
 }
 
 TEST(ReplayNames, MadeSafeForAFileName)
