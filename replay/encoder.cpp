@@ -188,7 +188,6 @@ std::vector<uint8_t> Replay_encode(const Replay &r)
         if (check < r.checks.size())
             next = std::min(next, r.checks[check].pass + 1);
         next = std::max(next, pass + 1);
-        next = std::min<uint64_t>(next, uint64_t(pass) + PASSES_A_PART);
         e.passes(controls, next - pass);
         pass = next;
         at(pass - 1);

@@ -37,5 +37,6 @@ private:
     long open_flip_ = -1; // the last flip written, while its own run can still grow
 };
 
-// A whole recording as a file's bytes, in parts of five seconds of passes.
+// A whole recording as a file's bytes, a part every five seconds of passes
+// (or at the first change after a longer stretch without any).
 std::vector<uint8_t> Replay_encode(const Replay &r);
