@@ -17,5 +17,5 @@ cmake --build build-sanitize -j"$jobs"
 (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --output-on-failure -j"$jobs" -LE window)
 
-# The map reader under the fuzzer, for a bounded time.
+# The map and replay readers under the fuzzer, each for a bounded time.
 bash fuzz/run.sh "${VENNAROIKKA_FUZZ_SECONDS:-60}"
