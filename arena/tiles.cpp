@@ -3,10 +3,10 @@
 
 #include <cstring>
 
+#include "match/state.h"
 #include "shell/resources.h"
 
 int kehveli[MAP_ROWS][MAP_COLS];
-int palikka[MAP_ROWS][MAP_COLS];
 BITMAP *palik[MAP_ROWS][MAP_COLS];
 int Px[MAP_ROWS][MAP_COLS];
 int Py[MAP_ROWS][MAP_COLS];

@@ -7,9 +7,9 @@
 
 #include "arena/tiles.h"
 #include "match/hunter.h"
+#include "match/output.h"
 #include "match/state.h"
 #include "match/weapons.h"
-#include "sys/sound.h"
 #include "shell/resources.h"
 
 int walls_plain = 0;
@@ -27,7 +27,7 @@ template <typename Slot> bool shot_in_tile(const Slot &shot, int row, int col)
 
 template <typename Slot> void shot_ends(Slot *group, int i, const alus &owner)
 {
-    Sys_PlaySample(Smp(sound01, SND_SHOT_END), 500, owner.pan, owner.pitch);
+    Match_sample(Smp(sound01, SND_SHOT_END), 500, owner.pan, owner.pitch);
     group[i].viuh = 0;
     Lower_count(group[0].ammuttu);
 }

@@ -6,6 +6,7 @@
 
 #include "match/clock.h"
 #include "match/controls.h"
+#include "match/output.h"
 #include "match/state.h"
 #include "shell/dialogs.h"
 #include "shell/options.h"
@@ -13,8 +14,6 @@
 #include "sys/pace.h"
 #include "shell/resources.h"
 
-int F1nappi = 0;
-int johdolla = 0;
 static char score_buf[NAME_LINE_SIZE]; // one formatted overlay line
 
 namespace {
@@ -25,6 +24,8 @@ constexpr int NEUTRAL_TEXT = 255;
 
 void text(const char *s, int x, int y, int colour)
 {
+    if (!match_output.drawing)
+        return;
     textout_ex(buf, font, s, x, y, colour, -1);
 }
 

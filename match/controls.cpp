@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "match/hunter.h"
+#include "match/output.h"
 #include "match/state.h"
 #include "shell/settings.h"
 #include "sys/keynames.h"
@@ -24,7 +25,6 @@ int control_keys[2][CONTROL_COUNT] = {
 };
 int control_pads[2] = {1, 2};
 int control_rumble[2] = {1, 1};
-int controls_held[2][CONTROL_COUNT] = {};
 void (*controls_hook)() = nullptr;
 
 const char *const side_names[2] = {"red", "green"};
@@ -137,7 +137,7 @@ bool Pause_held()
 void Hit_rumble(int side, bool by_missile)
 {
     const int n = playing_pad(side);
-    if (n < 0 || !control_rumble[side])
+    if (n < 0 || !control_rumble[side] || !match_output.sound)
         return;
     if (by_missile)
         Sys_Pad_rumble(n, 0xc000, 0xffff, 250);

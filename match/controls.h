@@ -3,7 +3,8 @@
 // only as "this control of this side is held in this pass".
 #pragma once
 
-enum Control { C_LEFT, C_RIGHT, C_THRUST, C_REVERSE, C_MISSILE, C_PHASER, CONTROL_COUNT };
+// The controls (enum Control) are declared with the match state.
+#include "match/state.h"
 
 // The key of each control, by side (Red 0, Green 1); the game's own keys
 // unless the players chose others.
@@ -14,8 +15,8 @@ extern const int default_keys[2][CONTROL_COUNT];
 extern int control_pads[2];
 // 1 when a side's pad rumbles as its ship is hit.
 extern int control_rumble[2];
-// What is held in this pass, by side; written by Read_controls only.
-extern int controls_held[2][CONTROL_COUNT];
+// What is held in this pass, by side, is controls_held in the match state
+// (match/state.h); written by Read_controls only.
 
 // The settings' names of the sides and the controls ("red", "thrust") and
 // what the players are told ("Red", "thrust").

@@ -17,8 +17,6 @@
 #include "match/weapons.h"
 #include "shell/resources.h"
 
-int Bot_skill = SKILL_DESIGNED;
-
 namespace {
 
 // How a level plays.
@@ -130,36 +128,25 @@ Side side_of(int s)
 
 enum Mode { APPROACH, AIM, DODGE, UNSTICK };
 
-struct Hunter {
-    int skill;
-    unsigned rng;
-    int size, off;            // the ship's size; where in its node the ship sits
-    int lo, hi;               // tiles a node's ship touches, from its own corner tile
-    unsigned char open[MAP_ROWS][MAP_COLS];
-    unsigned char moves[MAP_ROWS][MAP_COLS]; // bit k: the move of `around[k]` is open
-    short dist[MAP_ROWS][MAP_COLS]; // nodes from the other ship
-    int field_c, field_r;     // the other ship's node when dist was made
-    // The next dist, made a share a pass so that no pass pays for all of it.
-    short fresh[MAP_ROWS][MAP_COLS];
-    int queue[NODES], head, tail, making, make_c, make_r;
-    int goal_c, goal_r;       // the node it is flying to; -1: none
-    int pass, next_look;
-    Mode mode;
-    int mode_until;
-    int aim;                  // heading it turns to, to fire; -1: none
-    int fire_missile, fire_phaser;
-    int move_h, move_sign;    // a move held through a dodge or an unstick
-    int turn_dir;
-    int last_x, last_y, moved_for, still, idle;
-    int aiming, enemy_pain, no_aim_until; // passes aimed since the other ship was last hurt
-    int seen_x, seen_y, seen_vx, seen_vy, seen;
-    unsigned judged, dodged; // the other side's shots looked at once, and those it dodges
-};
-
-Hunter hunters[2];
+// Both hunters live in the match state.
+constexpr Hunter (&hunters)[2] = the_match.hunters;
 
 const int around[8][2] = {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
-int next_node[NODES][8]; // the node each move leads to, over the wrap
+// The node each move leads to, over the wrap: the grid's shape only, the
+// same in every match and every process, so it is no part of the match state.
+struct NextNodes {
+    int of[NODES][8];
+    NextNodes()
+    {
+        for (int r = 0; r < MAP_ROWS; r++)
+            for (int c = 0; c < MAP_COLS; c++)
+                for (int k = 0; k < 8; k++)
+                    of[r * MAP_COLS + c][k] = ((r + around[k][1] + MAP_ROWS) % MAP_ROWS) * MAP_COLS +
+                                              (c + around[k][0] + MAP_COLS) % MAP_COLS;
+    }
+};
+const NextNodes next_nodes;
+const auto &next_node = next_nodes.of;
 
 unsigned next_random(Hunter &h)
 {
@@ -218,12 +205,9 @@ void note_moves(Hunter &h)
     for (int r = 0; r < MAP_ROWS; r++)
         for (int c = 0; c < MAP_COLS; c++) {
             h.moves[r][c] = 0;
-            for (int k = 0; k < 8; k++) {
-                next_node[r * MAP_COLS + c][k] =
-                    ((r + around[k][1] + MAP_ROWS) % MAP_ROWS) * MAP_COLS + (c + around[k][0] + MAP_COLS) % MAP_COLS;
+            for (int k = 0; k < 8; k++)
                 if (h.open[r][c] && can_move(h, c, r, around[k][0], around[k][1]))
                     h.moves[r][c] |= 1 << k;
-            }
         }
 }
 

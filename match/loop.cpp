@@ -10,6 +10,7 @@
 #include "match/hits.h"
 #include "match/hunter.h"
 #include "match/movement.h"
+#include "match/output.h"
 #include "match/setup.h"
 #include "match/state.h"
 #include "match/weapons.h"
@@ -49,6 +50,8 @@ void count_passes_bot()
 // the back buffer and covers every pixel the clear would set, so the clear is skipped.
 void background()
 {
+    if (!match_output.drawing)
+        return;
     if (background_plain)
         clear_bitmap(buf);
     blit(The_map, buf, 0, 0, 0, 0, 800, 600);
@@ -56,7 +59,11 @@ void background()
 
 bool ship_dead() { return ufo1.Kuolema == Kuollut || ufo2.Kuolema == Kuollut; }
 
-void show_frame() { Sys_Show(buf); }
+void show_frame()
+{
+    if (match_output.drawing)
+        Sys_Show(buf);
+}
 
 void match_end()
 {
@@ -152,7 +159,8 @@ static void Paused()
     if (!Pause_held())
         return;
     Sys_Rest(250);
-    draw_sprite(buf, Bmp(data, PIC_PAUSE), 800 / 2 - 42, 600 / 2);
+    if (match_output.drawing)
+        draw_sprite(buf, Bmp(data, PIC_PAUSE), 800 / 2 - 42, 600 / 2);
     Sys_Pads_poll();
     while (!Pause_held()) {
         show_frame();

@@ -7,8 +7,6 @@
 #include "match/hunter.h"
 #include "match/state.h"
 
-int S = 0, X = 0, Y = 0, N = 0;
-
 namespace {
 
 // How far one step of each heading goes along an axis: a whole speed (2),

@@ -2,15 +2,15 @@
 // steering keys. Every mover, ship, bot or shot, steps through Take_step.
 #pragma once
 
+#include "match/state.h"
+
 enum suunnat {
     ylos, ylos_2, ylaoikea, ylaoi_2, oikea, oikea_2, alaoikea, alaoi_2,
     alas, alas_2, alavasen, alavas_2, vasen, vasen_2, ylavasen, ylavas_2
 };
 
-extern int S;  // heading of the mover
-extern int X;  // x, replaced by the new x
-extern int Y;  // y, replaced by the new y
-extern int N;  // speed
+// S, X, Y, N (match/state.h): the mover's heading, its x and y (replaced by
+// the new ones) and its speed.
 
 void Ohjus_suunta();   // forward step of heading S at speed N
 void Ohjus_pakki();    // backward step

@@ -1,11 +1,17 @@
-// state.h -- the ships, the shot slots, the capacities, the frame counters and
-// the selections that every match shares. Defined in state.cpp; they live for
-// the whole run and a match's setup resets only part of them.
+// state.h -- the match state: everything a match pass reads and writes, in one
+// plain struct, and the game's names for its parts. Saved, restored and
+// checksummed whole (match/snapshot.h).
 #pragma once
 #include <allegro.h>
+#include <cstdint>
 #include <cstdio>
 
-// A ship. Fields in the order the game has always kept them.
+#include "arena/tiles.h"
+#include "match/hunter.h"
+
+// A ship. Fields in the order the game has always kept them; the two spare
+// ints fill what would otherwise be padding, so that every byte of the
+// state is a value (its checksum is then the same in every process).
 struct alus {
     int x, y;            // top-left corner of the picture
     int edel_x, edel_y;  // position before the last step, restored when a move is refused
@@ -20,6 +26,7 @@ struct alus {
     char nimi[12];       // unused; the names live in The_Red_name / The_Green_name
     int pan, pitch;      // how this ship's sounds are played
     int Kuolema;         // a value of Die
+    int spare1;          // always 0
     SAMPLE *tuska1;      // hit by a missile
     SAMPLE *tuska2;      // hit by a phaser
     SAMPLE *win;         // won a round
@@ -28,6 +35,7 @@ struct alus {
     int Special;         // 1 = cloaks instead of firing missiles
     int SpecOn;          // 1 = cloaked
     int CloakingTime;    // passes since the cloak last toggled
+    int spare2;          // always 0
 };
 
 // A missile slot. tuho, nopeus and ammuttu mean something in element 0 only:
@@ -47,19 +55,121 @@ enum Voittajat { Red = 0, Green = 1 };
 enum SijaintiY { Ylhaalla = 0, Alhaalla = 1 };
 enum SijaintiX { Oikealla = 0, Vasemmalla = 1 };
 
+// The ship controls of a side (match/controls.h).
+enum Control { C_LEFT, C_RIGHT, C_THRUST, C_REVERSE, C_MISSILE, C_PHASER, CONTROL_COUNT };
+
 constexpr int MISSILE_SLOTS = 8;
 constexpr int PHASER_SLOTS = 15;
 // Phaser slots 0..13 carry shots; slot 14 is only ever cleared by the setup.
 constexpr int PHASERS_IN_USE = 14;
 
-extern alus ufo1;                     // Red
-extern alus ufo2;                     // Green, or the bot
-extern missile kaveri1[MISSILE_SLOTS]; // Red's missiles
-extern missile kaveri2[MISSILE_SLOTS]; // Green's missiles
-extern phasers laser1[PHASER_SLOTS];   // Red's phasers
-extern phasers laser2[PHASER_SLOTS];   // Green's phasers
-extern int Missiles1, Missiles2;       // missile capacities, 5 at start
-extern int Boot;                       // 1 in a bot match
+// glibc's rand() state of the default kind (TYPE_3, 128 bytes): rand() draws
+// from this buffer, so the state holds the generator too.
+constexpr int RAND_WORDS = 32;
+
+// Every value here is one a match pass reads or writes; all of it lives for
+// the whole run and starts as at program start. A match's setup resets only
+// part of it. The pictures and samples the ships point at are the loaded
+// data's, never the state's: a checksum or a byte copy names them by place.
+struct MatchState {
+    // The ships and their shots.
+    alus ufo1 = {};                       // Red
+    alus ufo2 = {};                       // Green, or the bot
+    missile kaveri1[MISSILE_SLOTS] = {};  // Red's missiles
+    missile kaveri2[MISSILE_SLOTS] = {};  // Green's missiles
+    phasers laser1[PHASER_SLOTS] = {};    // Red's phasers
+    phasers laser2[PHASER_SLOTS] = {};    // Green's phasers
+    int Missiles1 = 5, Missiles2 = 5;     // missile capacities, 5 at start
+
+    // The options the pass reads, and may toggle.
+    int Boot = 0;                 // 1 in a bot match
+    int Bot_skill = 0;            // the bot of bot matches, a Skill (match/hunter.h)
+    int tormays = 0;              // ship-to-ship collision: 2 on, 0 off
+    int info_box = 0;             // info box: 1 on
+    int kello = 0;                // clock: 1 on
+    int tiedot = 0;               // status line: 1 on
+    int F1nappi = 0;              // help shown
+    int johdolla = 0;             // leader: 0 nobody, 1 Red, 2 Green
+
+    // Frame counters; none is reset by a match's setup.
+    int laskuri = 0, laskuri2 = 0;   // passes since Red's / Green's last missile
+    int laskuri3 = 0, laskuri4 = 0;  // passes since Red's / Green's last phaser
+    int kaantya = 0, kaantya2 = 0;   // passes since Red's / Green's last turn
+    int deadtime1 = 0, deadtime2 = 0; // explosion counters of Red and Green
+    int minute = 0, seconds = 0, minisecond = 0; // the match clock
+
+    // The shared step (match/movement.h): the mover's heading, x, y and speed.
+    int S = 0, X = 0, Y = 0, N = 0;
+    // Last slot handed to each group's flight step, and the loop index of the
+    // shot stages and of the wall test of shots (match/weapons.h).
+    int red = 0, green = 0, red2 = 0, green2 = 0;
+    int Kalle = 0;
+
+    // The designed bot's walk (match/bot.h).
+    int BootMoveTime = 0;  // passes since the last timer draw
+    int BMT = 50;          // period between timer draws
+    int BootLiikkumis = 0; // movement mode, selects BMT
+
+    // What is held in this pass, by side; written by Read_controls only.
+    int controls_held[2][CONTROL_COUNT] = {};
+
+    // The walls of the arena as the rules see them: 1 = wall (arena/tiles.h).
+    int palikka[MAP_ROWS][MAP_COLS] = {};
+
+    // The hunters of both sides (match/hunter.h); Green's flies in a hunter match.
+    Hunter hunters[2] = {};
+
+    // rand()'s state; word 0 says where in the table the generator is, as
+    // glibc's setstate() reads it.
+    int32_t rand_state[RAND_WORDS] = {};
+
+    int spare = 0; // always 0, in place of padding after the last value
+};
+
+extern MatchState the_match;
+
+// The game's names of the state's parts.
+inline constexpr alus &ufo1 = the_match.ufo1;
+inline constexpr alus &ufo2 = the_match.ufo2;
+inline constexpr missile (&kaveri1)[MISSILE_SLOTS] = the_match.kaveri1;
+inline constexpr missile (&kaveri2)[MISSILE_SLOTS] = the_match.kaveri2;
+inline constexpr phasers (&laser1)[PHASER_SLOTS] = the_match.laser1;
+inline constexpr phasers (&laser2)[PHASER_SLOTS] = the_match.laser2;
+inline constexpr int &Missiles1 = the_match.Missiles1;
+inline constexpr int &Missiles2 = the_match.Missiles2;
+inline constexpr int &Boot = the_match.Boot;
+inline constexpr int &Bot_skill = the_match.Bot_skill;
+inline constexpr int &tormays = the_match.tormays;
+inline constexpr int &info_box = the_match.info_box;
+inline constexpr int &kello = the_match.kello;
+inline constexpr int &tiedot = the_match.tiedot;
+inline constexpr int &F1nappi = the_match.F1nappi;
+inline constexpr int &johdolla = the_match.johdolla;
+inline constexpr int &laskuri = the_match.laskuri;
+inline constexpr int &laskuri2 = the_match.laskuri2;
+inline constexpr int &laskuri3 = the_match.laskuri3;
+inline constexpr int &laskuri4 = the_match.laskuri4;
+inline constexpr int &kaantya = the_match.kaantya;
+inline constexpr int &kaantya2 = the_match.kaantya2;
+inline constexpr int &deadtime1 = the_match.deadtime1;
+inline constexpr int &deadtime2 = the_match.deadtime2;
+inline constexpr int &minute = the_match.minute;
+inline constexpr int &seconds = the_match.seconds;
+inline constexpr int &minisecond = the_match.minisecond;
+inline constexpr int &S = the_match.S;
+inline constexpr int &X = the_match.X;
+inline constexpr int &Y = the_match.Y;
+inline constexpr int &N = the_match.N;
+inline constexpr int &red = the_match.red;
+inline constexpr int &green = the_match.green;
+inline constexpr int &red2 = the_match.red2;
+inline constexpr int &green2 = the_match.green2;
+inline constexpr int &Kalle = the_match.Kalle;
+inline constexpr int &BootMoveTime = the_match.BootMoveTime;
+inline constexpr int &BMT = the_match.BMT;
+inline constexpr int &BootLiikkumis = the_match.BootLiikkumis;
+inline constexpr int (&controls_held)[2][CONTROL_COUNT] = the_match.controls_held;
+inline constexpr int (&palikka)[MAP_ROWS][MAP_COLS] = the_match.palikka;
 
 // Every shot slot of both sides free and parked at (-20, -20), the fired
 // counts 0; at the start of every match.
@@ -73,8 +183,3 @@ extern int red_alus, green_alus, red_voc, green_voc;
 
 // The stream the next map load reads (one of map00..map03, or null).
 extern FILE *MAP;
-
-// Frame counters; none is reset by a match's setup.
-extern int laskuri, laskuri2;   // passes since Red's / Green's last missile
-extern int laskuri3, laskuri4;  // passes since Red's / Green's last phaser
-extern int kaantya, kaantya2;   // passes since Red's / Green's last turn

@@ -7,13 +7,10 @@
 #include "match/hits.h"
 #include "match/hunter.h"
 #include "match/movement.h"
+#include "match/output.h"
 #include "match/ships.h"
 #include "match/state.h"
-#include "sys/sound.h"
 #include "shell/resources.h"
-
-int red = 0, green = 0, red2 = 0, green2 = 0;
-int Kalle = 0;
 
 static void Red_do();    // flight step of Red's missile in slot red
 static void Green_do();  // flight step of Green's missile in slot green
@@ -29,7 +26,7 @@ constexpr int PHASER_AGE = 499;
 
 void shot_sound(int object, const alus &owner)
 {
-    Sys_PlaySample(Smp(sound01, object), 500, owner.pan, owner.pitch);
+    Match_sample(Smp(sound01, object), 500, owner.pan, owner.pitch);
 }
 
 // A new shot takes the lowest free slot, so that it never replaces a shot
@@ -119,7 +116,8 @@ void draw_missiles(const alus &owner, missile *group, int capacity, int &last, v
     for (Kalle = 0; Kalle < capacity; Kalle++) {
         if (group[Kalle].viuh != 1)
             continue;
-        Draw_rotated(owner.MissKuva, group[Kalle].x, group[Kalle].y, group[Kalle].angle);
+        if (match_output.drawing)
+            Draw_rotated(owner.MissKuva, group[Kalle].x, group[Kalle].y, group[Kalle].angle);
         last = Kalle;
         step();
     }
@@ -131,7 +129,8 @@ void draw_phasers(phasers *group, int &last, void (*step)())
     for (Kalle = 0; Kalle < PHASERS_IN_USE; Kalle++) {
         if (!(group[0].ammuttu > 0 && group[Kalle].viuh == 1))
             continue;
-        draw_sprite(buf, Bmp(data, PIC_PHASER), group[Kalle].x, group[Kalle].y);
+        if (match_output.drawing)
+            draw_sprite(buf, Bmp(data, PIC_PHASER), group[Kalle].x, group[Kalle].y);
         last = Kalle;
         step();
     }
@@ -141,7 +140,9 @@ void draw_phasers(phasers *group, int &last, void (*step)())
 
 void Draw_everything()
 {
-    Draw_ships();
+    Turn_ships();
+    if (match_output.drawing)
+        Draw_ships();
     draw_missiles(ufo1, kaveri1, Missiles1, red, Red_do);
     draw_missiles(ufo2, kaveri2, Missiles2, green, Green_do);
     draw_phasers(laser1, red2, Red_Do2);

@@ -13,8 +13,11 @@
 #include "match/controls.h"
 #include "match/hits.h"
 #include "match/hunter.h"
+#include "match/loop.h"
 #include "match/movement.h"
+#include "match/output.h"
 #include "match/setup.h"
+#include "match/snapshot.h"
 #include "match/state.h"
 #include "match/weapons.h"
 #include "shell/dialogs.h"
@@ -157,36 +160,13 @@ static void close_stream(FILE *&f)
 
 void ResetGame()
 {
-    ufo1 = alus{};
-    ufo2 = alus{};
-    for (auto &m : kaveri1) m = missile{};
-    for (auto &m : kaveri2) m = missile{};
-    for (auto &p : laser1) p = phasers{};
-    for (auto &p : laser2) p = phasers{};
-    Missiles1 = Missiles2 = 5;
-    Boot = 0;
-    red_alus = green_alus = red_voc = green_voc = 0;
-    laskuri = laskuri2 = laskuri3 = laskuri4 = 0;
-    kaantya = kaantya2 = 0;
-    S = X = Y = N = 0;
-    red = green = red2 = green2 = 0;
-    Kalle = 0;
+    Match_restore(Match_at_start());
+    match_output = MatchOutput{};
     walls_plain = 0;
-    deadtime1 = deadtime2 = 0;
-    BootMoveTime = 0;
-    BMT = 50;
-    BootLiikkumis = 0;
-    Bot_skill = SKILL_DESIGNED;
-    minute = seconds = minisecond = 0;
+    background_plain = 0;
+    red_alus = green_alus = red_voc = green_voc = 0;
     memset(kehveli, 0, sizeof kehveli);
-    memset(palikka, 0, sizeof palikka);
     memset(palik, 0, sizeof palik);
-    F1nappi = 0;
-    johdolla = 0;
-    tormays = 0;
-    info_box = 0;
-    kello = 0;
-    tiedot = 0;
     strcpy(The_Red_name, "RedPlayer");
     strcpy(The_Green_name, "GreenPlayer");
     the_options[13].d1 = 0; // map choice: Cave
@@ -209,7 +189,6 @@ void ResetGame()
     control_pads[0] = 1;
     control_pads[1] = 2;
     control_rumble[0] = control_rumble[1] = 1;
-    memset(controls_held, 0, sizeof controls_held);
     controls_hook = nullptr;
     for (int i = 0; i < KEY_MAX; i++)
         key[i] = 0;
@@ -225,7 +204,6 @@ void ResetGame()
     Sys_sound_hook = log_sound;
     Sys_rest_hook = log_rest;
     Sys_wait_hook = call_wait;
-    srand(1);
 }
 
 void GameTest::SetUp()

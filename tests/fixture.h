@@ -37,7 +37,8 @@ void FakeResources();
 // ships 20+i, missiles 60+i, textures 130+i, Own 250).
 int FakeColour(DATAFILE *df, int i);
 
-// Every global of the game back to its value at program start, all keys up,
+// The match state and every other global of the game back to its value at
+// program start, all keys up,
 // the hooks pointing at the logs above, MAP and map00..map03 closed.
 void ResetGame();
 

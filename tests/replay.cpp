@@ -163,10 +163,10 @@ Recording ReadRecording(const std::string &path, std::string &error)
         std::istringstream words(line);
         if (controls) {
             long count = 0;
-            std::string red, green;
+            std::string red_row, green_row;
             Controls c = 0;
-            if (!(words >> count >> red >> green) || count <= 0 || !side_parse(red, RED_LEFT, c) ||
-                !side_parse(green, GREEN_LEFT, c))
+            if (!(words >> count >> red_row >> green_row) || count <= 0 || !side_parse(red_row, RED_LEFT, c) ||
+                !side_parse(green_row, GREEN_LEFT, c))
                 return fault("expected: passes, Red's and Green's controls (like 12 --T--P L-T---)");
             r.passes.insert(r.passes.end(), count, c);
             continue;

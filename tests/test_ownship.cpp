@@ -112,6 +112,7 @@ protected:
             ufo1.y = AT_Y;
             ufo1.suunta = 0;
             ufo2.kuva = nullptr;
+            Turn_ships();
             Draw_ships();
             printf("\n");
             for (int y = AT_Y - MARGIN; y < AT_Y + SIDE + MARGIN; y++)
