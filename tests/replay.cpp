@@ -87,9 +87,7 @@ void side_fields(TraceLine &t, const char *side, const alus &u, const missile *m
 
 TraceLine state_line(int pass, const std::string &played, bool over)
 {
-    TraceLine t{{"pass", std::to_string(pass)}};
-    side_fields(t, "red", ufo1, kaveri1, laser1);
-    side_fields(t, "green", ufo2, kaveri2, laser2);
+    TraceLine t = Replay_ships(pass);
     t.push_back({"draws", std::to_string(draws)});
     t.push_back({"sounds", played.empty() ? "-" : played});
     t.push_back({"over", over ? "1" : "0"});
@@ -115,6 +113,14 @@ extern "C" int __wrap_rand()
 }
 
 long Replay_draws() { return draws; }
+
+TraceLine Replay_ships(int pass)
+{
+    TraceLine t{{"pass", std::to_string(pass)}};
+    side_fields(t, "red", ufo1, kaveri1, laser1);
+    side_fields(t, "green", ufo2, kaveri2, laser2);
+    return t;
+}
 
 // The recording's controls of this pass, put into the game's table of held
 // controls in place of the keys.
