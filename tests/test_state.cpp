@@ -38,18 +38,23 @@ Recording Load(const std::string &name)
     return r;
 }
 
-// One pass as a test sees it: the traced fields, the checksum and the rand()
-// draws the pass made.
+// One pass as a test sees it: the traced fields, the checksum, the rand()
+// draws the pass made and the sounds it played (by their place in the data).
 struct Seen {
     std::string trace;
     uint64_t checksum;
     long draws;
-    bool operator==(const Seen &o) const { return trace == o.trace && checksum == o.checksum && draws == o.draws; }
+    std::string played;
+    bool operator==(const Seen &o) const
+    {
+        return trace == o.trace && checksum == o.checksum && draws == o.draws && played == o.played;
+    }
 };
 
 std::ostream &operator<<(std::ostream &out, const Seen &s)
 {
-    return out << s.trace << " checksum=" << std::hex << s.checksum << std::dec << " draws=" << s.draws;
+    return out << s.trace << " checksum=" << std::hex << s.checksum << std::dec << " draws=" << s.draws
+               << " sounds=" << s.played;
 }
 
 // Passes from..from+n-1 of the recording (or up to the match's end) from the
@@ -58,9 +63,14 @@ std::vector<Seen> PlayOn(const Recording &r, size_t from, size_t n)
 {
     std::vector<Seen> seen;
     for (size_t i = from; i < from + n && i < r.passes.size(); i++) {
-        long before = Replay_draws();
-        bool on = Replay_pass(r, r.passes[i]);
-        seen.push_back({TraceText(Replay_ships(int(i) + 1)), Match_checksum(), Replay_draws() - before});
+        const long before = Replay_draws();
+        const size_t sounds_before = sounds.size();
+        const bool on = Replay_pass(r, r.passes[i]);
+        std::string played;
+        for (size_t j = sounds_before; j < sounds.size(); j++)
+            played += std::to_string(Resource_place(sounds[j].spl)) + "/" + std::to_string(sounds[j].vol) + "/" +
+                      std::to_string(sounds[j].pan) + "/" + std::to_string(sounds[j].freq) + " ";
+        seen.push_back({TraceText(Replay_ships(int(i) + 1)), Match_checksum(), Replay_draws() - before, played});
         if (!on)
             break;
     }
@@ -373,11 +383,13 @@ TEST_F(State, PassWithoutDrawingAndSoundLeavesTheSameState)
         clear_to_color(buf, 77);
         clear_to_color(screen, 78);
         const size_t sounds_before = sounds.size();
-        const std::vector<Seen> computed = PlayOn(r, 0, r.passes.size());
+        std::vector<Seen> computed = PlayOn(r, 0, r.passes.size());
         match_output = MatchOutput{};
         ASSERT_EQ(shown.size(), computed.size());
-        for (size_t i = 0; i < shown.size(); i++)
+        for (size_t i = 0; i < shown.size(); i++) {
+            computed[i].played = shown[i].played; // none was, as the log says below
             ASSERT_EQ(shown[i], computed[i]) << "pass " << i + 1;
+        }
         EXPECT_EQ(sounds.size(), sounds_before) << "sounds played with the sound off";
         int drawn = 0;
         for (int y = 0; y < 600; y++)
