@@ -15,6 +15,15 @@ enum suunnat {
 void Ohjus_suunta();   // forward step of heading S at speed N
 void Ohjus_pakki();    // backward step
 void Missile_return(); // wrap X, Y at the arena edges
+
+// The edges of the wrap: a mover past EDGE_RIGHT comes back at EDGE_LEFT and
+// the other way round; the same down the screen.
+constexpr int EDGE_LEFT = -20, EDGE_RIGHT = 800, EDGE_TOP = -20, EDGE_BOTTOM = 600;
+// A mover on even pixels at a speed of 2 comes back to its x after WRAP_WIDE
+// pixels of travel, to its y after WRAP_HIGH: every even place from one edge
+// to the other, both edges included.
+constexpr int WRAP_WIDE = EDGE_RIGHT - EDGE_LEFT + 2;
+constexpr int WRAP_HIGH = EDGE_BOTTOM - EDGE_TOP + 2;
 void Nappaimet();      // steering keys of both players; called by the frame loop
 
 // One step of a mover by the calling protocol: S, X, Y, N loaded from its

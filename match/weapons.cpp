@@ -61,15 +61,15 @@ void missile_key(alus &ufo, int side, int &recharge, missile *group, int capacit
         cloak(ufo, side);
         return;
     }
-    if (!(recharge > 49 && group[0].ammuttu < capacity && Held(side, C_MISSILE)))
+    if (!(Missile_charged(recharge, group, capacity) && Held(side, C_MISSILE)))
         return;
     int i = free_slot(group, capacity);
     if (i < 0)
         return;
     shot_sound(SND_MISSILE, ufo);
     missile &m = group[i];
-    m.x = ufo.x + 8;
-    m.y = ufo.y + 7;
+    m.x = ufo.x + MISSILE_LAUNCH.dx;
+    m.y = ufo.y + MISSILE_LAUNCH.dy;
     m.suunta = ufo.suunta;
     m.angle = m.suunta * 16 - 1;
     m.viuh = 1;
@@ -78,17 +78,17 @@ void missile_key(alus &ufo, int side, int &recharge, missile *group, int capacit
     recharge = 0;
 }
 
-void phaser_key(const alus &ufo, int side, int &recharge, phasers *group, int dx, int dy)
+void phaser_key(const alus &ufo, int side, int &recharge, phasers *group)
 {
-    if (!(recharge > 24 && group[0].ammuttu < PHASERS_IN_USE && Held(side, C_PHASER)))
+    if (!(Phaser_charged(recharge, group) && Held(side, C_PHASER)))
         return;
     int i = free_slot(group, PHASERS_IN_USE);
     if (i < 0)
         return;
     shot_sound(SND_PHASER, ufo);
     phasers &p = group[i];
-    p.x = ufo.x + dx;
-    p.y = ufo.y + dy;
+    p.x = ufo.x + PHASER_LAUNCH[side].dx;
+    p.y = ufo.y + PHASER_LAUNCH[side].dy;
     p.suunta = ufo.suunta;
     p.viuh = 1;
     p.aika = 0;
@@ -156,12 +156,18 @@ void Ampua()
         missile_key(ufo2, Green, laskuri2, kaveri2, Missiles2);
 }
 
-// Red's phaser leaves from further into the ship than Green's.
+bool Missile_charged(int recharge, const missile *group, int capacity)
+{
+    return recharge > 49 && group[0].ammuttu < capacity;
+}
+
+bool Phaser_charged(int recharge, const phasers *group) { return recharge > 24 && group[0].ammuttu < PHASERS_IN_USE; }
+
 void Laser()
 {
-    phaser_key(ufo1, Red, laskuri3, laser1, 12, 12);
+    phaser_key(ufo1, Red, laskuri3, laser1);
     if (!Designed_bot())
-        phaser_key(ufo2, Green, laskuri4, laser2, 8, 7);
+        phaser_key(ufo2, Green, laskuri4, laser2);
 }
 
 void Varma()
