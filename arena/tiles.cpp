@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "match/state.h"
-#include "shell/resources.h"
+#include "base/resources.h"
+#include "base/state.h"
 
 int kehveli[MAP_ROWS][MAP_COLS];
 BITMAP *palik[MAP_ROWS][MAP_COLS];

@@ -6,11 +6,9 @@
 #include <cstdlib>
 
 #include "arena/tiles.h"
-#include "match/hunter.h"
-#include "match/output.h"
-#include "match/state.h"
-#include "match/weapons.h"
-#include "shell/resources.h"
+#include "base/output.h"
+#include "base/resources.h"
+#include "base/state.h"
 
 int walls_plain = 0;
 

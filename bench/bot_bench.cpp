@@ -24,12 +24,12 @@
 #include "match/loop.h"
 #include "match/movement.h"
 #include "match/setup.h"
-#include "match/snapshot.h"
+#include "base/snapshot.h"
 #include "match/state.h"
 #include "match/weapons.h"
 #include "shell/dialogs.h"
 #include "shell/options.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 #include "shell/settings.h"
 #include "sys/dialog.h"
 #include "sys/pace.h"
@@ -191,7 +191,7 @@ struct Tally {
 // One match: the level flies Green, the opponent Red, on arena `arena`.
 int play(int level, Opponent opponent, int arena, unsigned seed)
 {
-    the_options[13].d1 = arena;
+    arena_choice = arena;
     FILE **streams[] = {&map00, &map01, &map02, &map03};
     *streams[arena] = fopen(map_names[arena], "r");
     char prog[] = "bot_bench", opt[] = "--bot";
@@ -199,7 +199,7 @@ int play(int level, Opponent opponent, int arena, unsigned seed)
     snprintf(value, sizeof value, "%s", skill_names[level]);
     char *argv[] = {prog, opt, value, nullptr};
     Settings_command_line(3, argv);
-    BotGame_setup();
+    BotGame_setup(Skill_named(Setting("bot", "skill")));
     Hunter_start(Green, level, seed * 2 + 1);
     red_is = opponent;
     if (opponent >= HUNTER_EASY)

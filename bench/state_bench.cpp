@@ -13,10 +13,10 @@
 #include "match/hunter.h"
 #include "match/loop.h"
 #include "match/setup.h"
-#include "match/snapshot.h"
+#include "base/snapshot.h"
 #include "match/state.h"
 #include "shell/dialogs.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 
 namespace {
 
@@ -28,9 +28,8 @@ bool set_up(const char *data_dir)
     if (!Headless_game(data_dir))
         return false;
     map00 = fopen("Cave.map", "r");
-    the_options[13].d1 = 0;
-    BotGame_setup();
-    Bot_skill = SKILL_HARD;
+    arena_choice = 0;
+    BotGame_setup(SKILL_HARD);
     Hunter_start(Green, SKILL_HARD, 7);
     key[KEY_UP] = key[KEY_RIGHT] = key[KEY_ENTER] = 1;
     for (int i = 0; i < 500; i++)

@@ -4,15 +4,13 @@
 
 #include <cstdio>
 
-#include "match/clock.h"
-#include "match/controls.h"
-#include "match/output.h"
-#include "match/state.h"
-#include "shell/dialogs.h"
-#include "shell/options.h"
+#include "base/controls.h"
+#include "base/output.h"
+#include "base/resources.h"
+#include "base/selections.h"
+#include "base/state.h"
 #include "sys/keynames.h"
 #include "sys/pace.h"
-#include "shell/resources.h"
 
 static char score_buf[NAME_LINE_SIZE]; // one formatted overlay line
 

@@ -1,7 +1,7 @@
 // overlays.h -- help, info box, clock and status line, with their hotkeys.
 #pragma once
 
-#include "match/state.h"
+#include "base/state.h"
 
 // F1nappi (help shown) and johdolla (the leader: 0 nobody, 1 Red, 2 Green)
 // are in the match state (match/state.h).

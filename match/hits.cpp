@@ -6,12 +6,12 @@
 
 #include "match/controls.h"
 #include "match/hunter.h"
-#include "match/output.h"
+#include "base/output.h"
 #include "match/state.h"
 #include "match/weapons.h"
-#include "shell/options.h"
+#include "base/state.h"
 #include "sys/pace.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 
 namespace {
 

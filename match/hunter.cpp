@@ -16,7 +16,7 @@
 #include "match/movement.h"
 #include "match/state.h"
 #include "match/weapons.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 
 namespace {
 
@@ -605,8 +605,6 @@ int Skill_named(const char *name)
     return SKILL_DESIGNED;
 }
 
-bool Hunter_match() { return Boot == 1 && Bot_skill != SKILL_DESIGNED; }
-bool Designed_bot() { return Boot == 1 && Bot_skill == SKILL_DESIGNED; }
 
 void Hunter_start(int side, int skill, unsigned seed)
 {

@@ -10,17 +10,18 @@
 #include "match/hits.h"
 #include "match/hunter.h"
 #include "match/movement.h"
-#include "match/output.h"
+#include "base/output.h"
 #include "match/setup.h"
 #include "match/state.h"
 #include "match/weapons.h"
-#include "shell/dialogs.h"
+#include "base/selections.h"
 #include "sys/screen.h"
 #include "sys/pace.h"
 #include "sys/pads.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 
 int background_plain = 0;
+void (*options_hook)() = nullptr;
 
 static void Paused(); // P: the pause; called by both loops
 
@@ -94,7 +95,8 @@ bool NewGame_pass()
     F2_jippo();
     Timing();
     Tilanne();
-    F6nappi();
+    if (options_hook)
+        options_hook();
     if (ship_dead())
         return false;
     show_frame();
@@ -126,7 +128,8 @@ bool BotGame_pass()
     F2_jippo();
     Timing();
     Tilanne();
-    F6nappi();
+    if (options_hook)
+        options_hook();
     if (ship_dead())
         return false;
     show_frame();
@@ -143,9 +146,9 @@ int NewGame()
     return 0;
 }
 
-int BotGame()
+int BotGame(int skill)
 {
-    BotGame_setup();
+    BotGame_setup(skill);
     Sys_Pace_wait();
     while (!confirmation_escaped && BotGame_pass())
         Sys_Pace_wait();

@@ -4,7 +4,7 @@
 #include <allegro.h>
 
 #include "match/state.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 
 namespace {
 

@@ -1,9 +1,5 @@
-// state.cpp -- the rules of the shot slots, and the players' selections.
+// state.cpp -- the rules of the shot slots.
 #include "match/state.h"
-
-int red_alus = 0, green_alus = 0, red_voc = 0, green_voc = 0;
-
-FILE *MAP = nullptr;
 
 namespace {
 
@@ -25,10 +21,4 @@ void Clear_slots()
     clear_group(laser2, PHASER_SLOTS);
     clear_group(kaveri1, MISSILE_SLOTS);
     clear_group(kaveri2, MISSILE_SLOTS);
-}
-
-void Lower_count(int &ammuttu)
-{
-    if (ammuttu > 0)
-        ammuttu--;
 }

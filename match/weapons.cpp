@@ -7,10 +7,10 @@
 #include "match/hits.h"
 #include "match/hunter.h"
 #include "match/movement.h"
-#include "match/output.h"
+#include "base/output.h"
 #include "match/ships.h"
 #include "match/state.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 
 static void Red_do();    // flight step of Red's missile in slot red
 static void Green_do();  // flight step of Green's missile in slot green

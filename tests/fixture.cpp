@@ -15,19 +15,20 @@
 #include "match/hunter.h"
 #include "match/loop.h"
 #include "match/movement.h"
-#include "match/output.h"
+#include "base/output.h"
 #include "match/setup.h"
-#include "match/snapshot.h"
+#include "base/snapshot.h"
 #include "match/state.h"
 #include "match/weapons.h"
 #include "shell/dialogs.h"
 #include "sys/dialog.h"
 #include "shell/menu.h"
 #include "shell/options.h"
+#include "shell/settings.h"
 #include "sys/sound.h"
 #include "sys/screen.h"
 #include "sys/pace.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 
 std::vector<SoundCall> sounds;
 std::vector<unsigned> rests;
@@ -169,12 +170,13 @@ void ResetGame()
     memset(palik, 0, sizeof palik);
     strcpy(The_Red_name, "RedPlayer");
     strcpy(The_Green_name, "GreenPlayer");
-    the_options[13].d1 = 0; // map choice: Cave
+    arena_choice = 0; // Cave
     for (DIALOG *table : {the_dialog, the_Bot, the_options})
         for (DIALOG *d = table; d->proc; d++)
             if (d->proc == d_list_proc || d->proc == d_check_proc)
                 d->d1 = d->d2 = d->flags = 0;
     confirmation_escaped = 0;
+    options_hook = F6nappi;
     Sys_dialog_hook = keep_selections;
     Sys_alert_hook = confirm_alert;
     Lopet = 0;
@@ -245,10 +247,12 @@ void StartTwoPlayer(int red_ship, int green_ship)
     NewGame_setup();
 }
 
+int Chosen_skill() { return Skill_named(Setting("bot", "skill")); }
+
 void StartBot(int red_ship)
 {
     red_alus = red_ship;
-    BotGame_setup();
+    BotGame_setup(Chosen_skill());
 }
 
 void Place(alus &ufo, int x, int y, int suunta)

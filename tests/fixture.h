@@ -66,6 +66,10 @@ void StartTwoPlayer(int red_ship = 0, int green_ship = 1);
 // heading down, the bot Blue_Ufo at (50, 500) heading up, no walls.
 void StartBot(int red_ship = 0);
 
+// The bot the settings choose ([bot] skill, or --bot), as the menu hands it
+// to a bot match.
+int Chosen_skill();
+
 // Puts a ship somewhere, with no step behind it.
 void Place(alus &ufo, int x, int y, int suunta);
 

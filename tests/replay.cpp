@@ -15,7 +15,7 @@
 #include "shell/dialogs.h"
 #include "shell/menu.h"
 #include "shell/options.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 #include "tests/fixture.h"
 
 namespace {
@@ -232,13 +232,13 @@ void Replay_start(const Recording &r)
     green_alus = r.green_alus;
     red_voc = r.red_voc;
     green_voc = r.green_voc;
-    the_options[13].d1 = r.arena;
+    arena_choice = r.arena;
     tormays = r.tormays;
     VialaKerranPojat();
     draws = 0;
     sounds_seen = sounds.size();
     if (r.Boot)
-        BotGame_setup();
+        BotGame_setup(Chosen_skill());
     else
         NewGame_setup();
 }

@@ -16,13 +16,13 @@
 #include "match/hunter.h"
 #include "match/loop.h"
 #include "match/setup.h"
-#include "match/snapshot.h"
+#include "base/snapshot.h"
 #include "match/starts.h"
 #include "match/state.h"
 #include "match/weapons.h"
 #include "shell/dialogs.h"
 #include "shell/options.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 #include "shell/settings.h"
 #include "tests/files.h"
 #include "tests/replay.h"
@@ -376,8 +376,8 @@ TEST_F(Hunter, HunterMatchAgainstDesignedMatch)
         SCOPED_TRACE(c.skill);
         ASSERT_TRUE(SetBot(c.skill));
         MapStreams("3", "1", "4", "2");
-        the_options[13].d1 = 3; // Metal
-        BotGame_setup();
+        arena_choice = 3; // Metal
+        BotGame_setup(Chosen_skill());
         EXPECT_EQ(kehveli[0][0], c.first_tile);
         EXPECT_EQ(Hunter_match(), c.green_counts);
         EXPECT_EQ(ufo2.leveys, 26);

@@ -15,7 +15,7 @@
 #include "match/ships.h"
 #include "match/state.h"
 #include "sys/filecheck.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 #include "shell/startup.h"
 #include "tests/fixture.h"
 #include "tests/startup_files.h"

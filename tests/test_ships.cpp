@@ -7,7 +7,7 @@
 #include "match/movement.h"
 #include "match/ships.h"
 #include "match/state.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 #include "tests/pixels.h"
 
 namespace {

@@ -18,10 +18,10 @@
 #include <vector>
 #include <xxhash.h>
 
-#include "match/output.h"
-#include "match/snapshot.h"
+#include "base/output.h"
+#include "base/snapshot.h"
 #include "match/state.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 #include "tests/files.h"
 #include "tests/replay.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "match/state.h"
+#include "base/state.h"
 
 struct Snapshot {
     MatchState state;

@@ -1,6 +1,6 @@
 // snapshot.cpp -- the match state's one definition, its copies, its checksum
 // and its bytes form; rand()'s generator kept inside it.
-#include "match/snapshot.h"
+#include "base/snapshot.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -9,7 +9,7 @@
 #define XXH_STATIC_LINKING_ONLY // XXH3_state_t on the stack
 #include <xxhash.h>
 
-#include "shell/resources.h"
+#include "base/resources.h"
 
 MatchState the_match;
 

@@ -1,5 +1,5 @@
 // output.cpp -- the switches of a pass's frame, sounds and rumble.
-#include "match/output.h"
+#include "base/output.h"
 
 #include "sys/sound.h"
 
