@@ -1,4 +1,6 @@
-// state.h -- the rules of the shot slots, over the match state (base/state.h).
+// state.h -- the rules of the shot slots, over the match state (base/state.h);
+// with it, what the match's files read of base: the loaded data and the
+// players' selections.
 #pragma once
 
 #include "base/resources.h"
