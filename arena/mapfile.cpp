@@ -8,8 +8,8 @@
 #include <initializer_list>
 
 #include "arena/tiles.h"
-#include "match/state.h"
-#include "shell/resources.h"
+#include "base/resources.h"
+#include "base/state.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 
 #include <cstring>
 
-#include "shell/resources.h"
+#include "base/resources.h"
+#include "base/state.h"
 
 int kehveli[MAP_ROWS][MAP_COLS];
-int palikka[MAP_ROWS][MAP_COLS];
 BITMAP *palik[MAP_ROWS][MAP_COLS];
 int Px[MAP_ROWS][MAP_COLS];
 int Py[MAP_ROWS][MAP_COLS];

@@ -3,12 +3,10 @@
 #pragma once
 #include <allegro.h>
 
-constexpr int MAP_ROWS = 60;
-constexpr int MAP_COLS = 80;
-constexpr int TILE = 10;
+#include "base/state.h" // the grid's size, and palikka
 
 extern int kehveli[MAP_ROWS][MAP_COLS];     // tile codes of the current map
-extern int palikka[MAP_ROWS][MAP_COLS];     // 1 = wall
+// palikka, 1 = wall, is the rules' copy of the walls, in the match state.
 extern BITMAP *palik[MAP_ROWS][MAP_COLS];   // each tile's picture, from Textures.dat
 extern int Px[MAP_ROWS][MAP_COLS];          // pixel x of each tile's corner
 extern int Py[MAP_ROWS][MAP_COLS];          // pixel y of each tile's corner

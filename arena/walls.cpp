@@ -6,11 +6,9 @@
 #include <cstdlib>
 
 #include "arena/tiles.h"
-#include "match/hunter.h"
-#include "match/state.h"
-#include "match/weapons.h"
-#include "sys/sound.h"
-#include "shell/resources.h"
+#include "base/output.h"
+#include "base/resources.h"
+#include "base/state.h"
 
 int walls_plain = 0;
 
@@ -27,7 +25,7 @@ template <typename Slot> bool shot_in_tile(const Slot &shot, int row, int col)
 
 template <typename Slot> void shot_ends(Slot *group, int i, const alus &owner)
 {
-    Sys_PlaySample(Smp(sound01, SND_SHOT_END), 500, owner.pan, owner.pitch);
+    Match_sample(Smp(sound01, SND_SHOT_END), 500, owner.pan, owner.pitch);
     group[i].viuh = 0;
     Lower_count(group[0].ammuttu);
 }
@@ -66,25 +64,9 @@ void ship_against_tile(alus &ufo, int row, int col)
 
 // --- the quick search -------------------------------------------------------
 // Tile (row, col) has its corner at (10 col, 10 row), as MapStruct lays it, so
-// the tiles that can reach a point lie in a small block around it; the exact
-// tests above still decide.
+// the tests above come down to a range of tiles along each axis.
 
 int tile_floor(int v) { return v >= 0 ? v / TILE : -((-v + TILE - 1) / TILE); }
-
-struct Block {
-    int row0, row1, col0, col1; // inclusive, inside the grid; empty when row0 > row1
-};
-
-// Tiles whose corner lies within [x - reach_x, x + reach_x] x [y - reach_y, y + reach_y].
-Block block_around(int x, int y, int reach_x, int reach_y)
-{
-    Block b;
-    b.col0 = std::max(0, tile_floor(x - reach_x));
-    b.col1 = std::min(MAP_COLS - 1, tile_floor(x + reach_x) + 1);
-    b.row0 = std::max(0, tile_floor(y - reach_y));
-    b.row1 = std::min(MAP_ROWS - 1, tile_floor(y + reach_y) + 1);
-    return b;
-}
 
 bool any_wall = false;
 
@@ -101,10 +83,9 @@ template <typename Slot> int first_wall_of_shot(const Slot &shot)
 {
     if (shot.viuh != 1)
         return -1;
-    Block b = block_around(shot.x, shot.y, 9, 9);
-    for (int r = b.row0; r <= b.row1; r++)
-        for (int c = b.col0; c <= b.col1; c++)
-            if (wall(r, c) && shot_in_tile(shot, r, c))
+    for (int r = Shot_first_tile(shot.y); r <= Shot_last_tile(shot.y); r++)
+        for (int c = Shot_first_tile(shot.x); c <= Shot_last_tile(shot.x); c++)
+            if (Wall_at(r, c))
                 return r * MAP_COLS + c;
     return -1;
 }
@@ -127,31 +108,57 @@ int order_of_phaser(int k, int side) { return 2 * MISSILE_SLOTS + 2 * k + side; 
 // Every shot that can be in flight, at most 2 x 8 missiles and 2 x 14 phasers.
 Ending endings[2 * MISSILE_SLOTS + 2 * PHASERS_IN_USE];
 
+// The first wall tile in row-major order that stops a ship of w x h at
+// (x, y), as a tile number, after tile `after`; -1 for none.
+int ship_wall_after(int x, int y, int w, int h, int after)
+{
+    for (int r = Ship_first_tile(y, h); r <= Ship_last_tile(y, h); r++)
+        for (int c = Ship_first_tile(x, w); c <= Ship_last_tile(x, w); c++)
+            if (r * MAP_COLS + c > after && Wall_at(r, c))
+                return r * MAP_COLS + c;
+    return -1;
+}
+
 void quick_ship(alus &ufo)
 {
     int W = ufo.leveys, H = ufo.korkeus;
     if (W <= 0 || H <= 0)
         return; // |d| < size never holds
-    // Tiles from the first that stops the ship at its position, and after it
-    // the later ones that stop it where it has been put back.
-    Block b = block_around(ufo.x, ufo.y, W, H);
-    int first = -1;
-    for (int r = b.row0; r <= b.row1 && first < 0; r++)
-        for (int c = b.col0; c <= b.col1 && first < 0; c++)
-            if (wall(r, c) && ship_in_tile(ufo, r, c)) {
-                first = r * MAP_COLS + c;
-                ship_blocked(ufo);
-            }
-    if (first < 0)
-        return;
-    b = block_around(ufo.x, ufo.y, W, H);
-    for (int r = b.row0; r <= b.row1; r++)
-        for (int c = b.col0; c <= b.col1; c++)
-            if (r * MAP_COLS + c > first && wall(r, c) && ship_in_tile(ufo, r, c))
-                ship_blocked(ufo);
+    // The first tile that stops the ship at its position, and after it the
+    // later ones that stop it where it has been put back.
+    int t = ship_wall_after(ufo.x, ufo.y, W, H, -1);
+    while (t >= 0) {
+        ship_blocked(ufo);
+        t = ship_wall_after(ufo.x, ufo.y, W, H, t);
+    }
 }
 
 } // namespace
+
+bool Wall_at(int row, int col)
+{
+    return row >= 0 && row < MAP_ROWS && col >= 0 && col < MAP_COLS && wall(row, col);
+}
+
+// |v - corner| <= 9 for the corners 10t: t from v / 10 (rounded down) to (v + 9) / 10.
+int Shot_first_tile(int v) { return tile_floor(v); }
+int Shot_last_tile(int v) { return tile_floor(v + 9); }
+
+// |d| < size and |d + size| > size / 2 + 2 for d = 10t - v: since d + size is
+// then above 0, d lies in (size / 2 + 2 - size, size).
+int Ship_first_tile(int v, int size) { return tile_floor(v + size / 2 + 2 - size) + 1; }
+int Ship_last_tile(int v, int size) { return tile_floor(v + size - 1); }
+
+bool Shot_walled(int x, int y)
+{
+    for (int r = Shot_first_tile(y); r <= Shot_last_tile(y); r++)
+        for (int c = Shot_first_tile(x); c <= Shot_last_tile(x); c++)
+            if (Wall_at(r, c))
+                return true;
+    return false;
+}
+
+bool Ship_walled(int x, int y, int w, int h) { return ship_wall_after(x, y, w, h, -1) >= 0; }
 
 void MapAndBullet_plain()
 {

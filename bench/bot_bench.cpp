@@ -24,11 +24,12 @@
 #include "match/loop.h"
 #include "match/movement.h"
 #include "match/setup.h"
+#include "base/snapshot.h"
 #include "match/state.h"
 #include "match/weapons.h"
 #include "shell/dialogs.h"
 #include "shell/options.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 #include "shell/settings.h"
 #include "sys/dialog.h"
 #include "sys/pace.h"
@@ -190,7 +191,7 @@ struct Tally {
 // One match: the level flies Green, the opponent Red, on arena `arena`.
 int play(int level, Opponent opponent, int arena, unsigned seed)
 {
-    the_options[13].d1 = arena;
+    arena_choice = arena;
     FILE **streams[] = {&map00, &map01, &map02, &map03};
     *streams[arena] = fopen(map_names[arena], "r");
     char prog[] = "bot_bench", opt[] = "--bot";
@@ -198,7 +199,7 @@ int play(int level, Opponent opponent, int arena, unsigned seed)
     snprintf(value, sizeof value, "%s", skill_names[level]);
     char *argv[] = {prog, opt, value, nullptr};
     Settings_command_line(3, argv);
-    BotGame_setup();
+    BotGame_setup(Skill_named(Setting("bot", "skill")));
     Hunter_start(Green, level, seed * 2 + 1);
     red_is = opponent;
     if (opponent >= HUNTER_EASY)
@@ -220,46 +221,6 @@ int play(int level, Opponent opponent, int arena, unsigned seed)
     }
     controls_hook = nullptr;
     return passes;
-}
-
-// What one match leaves to the next (the setup resets only part of the
-// match state), so that a match can be played again from where it began.
-struct Carried {
-    alus u1, u2;
-    missile k1[MISSILE_SLOTS], k2[MISSILE_SLOTS];
-    phasers l1[PHASER_SLOTS], l2[PHASER_SLOTS];
-    int ints[27];
-};
-int *const carried_ints[] = {&Missiles1, &Missiles2, &laskuri, &laskuri2, &laskuri3, &laskuri4, &kaantya,
-                             &kaantya2, &red, &green, &red2, &green2, &Kalle, &deadtime1, &deadtime2, &minute,
-                             &seconds, &minisecond, &johdolla, &F1nappi, &S, &X, &Y, &N, &BootMoveTime, &BMT,
-                             &BootLiikkumis};
-static_assert(sizeof carried_ints / sizeof carried_ints[0] == sizeof(Carried::ints) / sizeof(int), "one slot each");
-
-Carried carried()
-{
-    Carried c;
-    c.u1 = ufo1;
-    c.u2 = ufo2;
-    memcpy(c.k1, kaveri1, sizeof kaveri1);
-    memcpy(c.k2, kaveri2, sizeof kaveri2);
-    memcpy(c.l1, laser1, sizeof laser1);
-    memcpy(c.l2, laser2, sizeof laser2);
-    for (size_t i = 0; i < sizeof c.ints / sizeof(int); i++)
-        c.ints[i] = *carried_ints[i];
-    return c;
-}
-
-void carry(const Carried &c)
-{
-    ufo1 = c.u1;
-    ufo2 = c.u2;
-    memcpy(kaveri1, c.k1, sizeof kaveri1);
-    memcpy(kaveri2, c.k2, sizeof kaveri2);
-    memcpy(laser1, c.l1, sizeof laser1);
-    memcpy(laser2, c.l2, sizeof laser2);
-    for (size_t i = 0; i < sizeof c.ints / sizeof(int); i++)
-        *carried_ints[i] = c.ints[i];
 }
 
 // How a match ended, to see that playing it again played it the same.
@@ -318,7 +279,10 @@ int main(int argc, char **argv)
         pairing_now++;
         for (int i = 0; i < matches; i++) {
             match_now = i;
-            const Carried before = carried();
+            // What one match leaves to the next (the setup resets only part of
+            // the match state), so that a match can be played again from where it began.
+            static Snapshot before, after;
+            Match_save(before);
             int passes = play(p.level, p.against, i % 4, unsigned(i + 1));
             t.lengths.push_back(passes);
             if (ufo2.Kuolema == Kuollut)
@@ -331,13 +295,13 @@ int main(int argc, char **argv)
             // playing it pass for pass, to time every pass twice.
             const std::vector<float> green_first = green_costs, red_first = red_costs;
             const Outcome was = outcome(passes);
-            const Carried after = carried();
-            carry(before);
+            Match_save(after);
+            Match_restore(before);
             if (!(outcome(play(p.level, p.against, i % 4, unsigned(i + 1))) == was)) {
                 fprintf(stderr, "pairing %d, match %d played otherwise the second time\n", pairing_now, i);
                 return 1;
             }
-            carry(after);
+            Match_restore(after);
             note_costs(green_cost, green_first, green_costs);
             note_costs(red_cost, red_first, red_costs);
         }

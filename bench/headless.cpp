@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "arena/tiles.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 #include "sys/dialog.h"
 #include "sys/pace.h"
 #include "sys/sound.h"

@@ -27,7 +27,7 @@
 #include "sys/sound.h"
 #include "sys/pace.h"
 #include "sys/pads.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 #include "tests/virtual_pad.h"
 
 namespace {

@@ -11,8 +11,8 @@
 
 #include "arena/mapfile.h"
 #include "arena/tiles.h"
-#include "match/state.h"
-#include "shell/resources.h"
+#include "base/state.h"
+#include "base/resources.h"
 
 namespace {
 

@@ -4,17 +4,14 @@
 
 #include <cstdio>
 
-#include "match/clock.h"
-#include "match/controls.h"
-#include "match/state.h"
-#include "shell/dialogs.h"
-#include "shell/options.h"
+#include "base/controls.h"
+#include "base/output.h"
+#include "base/resources.h"
+#include "base/selections.h"
+#include "base/state.h"
 #include "sys/keynames.h"
 #include "sys/pace.h"
-#include "shell/resources.h"
 
-int F1nappi = 0;
-int johdolla = 0;
 static char score_buf[NAME_LINE_SIZE]; // one formatted overlay line
 
 namespace {
@@ -25,6 +22,8 @@ constexpr int NEUTRAL_TEXT = 255;
 
 void text(const char *s, int x, int y, int colour)
 {
+    if (!match_output.drawing)
+        return;
     textout_ex(buf, font, s, x, y, colour, -1);
 }
 

@@ -8,10 +8,6 @@
 #include "match/movement.h"
 #include "match/state.h"
 
-int BootMoveTime = 0;
-int BMT = 50;
-int BootLiikkumis = 0;
-
 void Kun_Bootti_Pelaa()
 {
     BootMoveTime++;

@@ -1,8 +1,6 @@
 // clock.cpp -- the match clock; it counts the passes of every match since start.
 #include "match/clock.h"
 
-int minute = 0, seconds = 0, minisecond = 0;
-
 void Timing()
 {
     minisecond++;

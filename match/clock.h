@@ -1,6 +1,8 @@
 // clock.h -- the on-screen clock: 100 passes to the displayed second.
 #pragma once
 
-extern int minute, seconds, minisecond;
+#include "match/state.h"
+
+// minute, seconds, minisecond: in the match state (match/state.h).
 
 void Timing(); // one pass; called by both frame loops

@@ -3,32 +3,12 @@
 // only as "this control of this side is held in this pass".
 #pragma once
 
-enum Control { C_LEFT, C_RIGHT, C_THRUST, C_REVERSE, C_MISSILE, C_PHASER, CONTROL_COUNT };
+// The controls (enum Control) are declared with the match state.
+#include "base/controls.h"
+#include "match/state.h"
 
-// The key of each control, by side (Red 0, Green 1); the game's own keys
-// unless the players chose others.
-extern int control_keys[2][CONTROL_COUNT];
-// The game's own keys, the same table before anything is chosen.
-extern const int default_keys[2][CONTROL_COUNT];
-// The pad of each side: 0 none, N the pad in slot N-1 (sys/pads.h).
-extern int control_pads[2];
-// 1 when a side's pad rumbles as its ship is hit.
-extern int control_rumble[2];
-// What is held in this pass, by side; written by Read_controls only.
-extern int controls_held[2][CONTROL_COUNT];
-
-// The settings' names of the sides and the controls ("red", "thrust") and
-// what the players are told ("Red", "thrust").
-extern const char *const side_names[2];
-extern const char *const control_names[CONTROL_COUNT];
-extern const char *const control_labels[CONTROL_COUNT];
-
-// Takes the keys, pads and rumble from the settings. A ship control on one of
-// the game's hotkeys (Escape, P, F1-F6) is refused with a warning and keeps
-// its own key; two controls on one key are warned of and both keep it.
-void Controls_from_settings();
-// True for the keys that stay the game's own whatever the settings say.
-bool Hotkey(int code);
+// The keys, pads and rumble chosen for each control (control_keys ...) and
+// the controls' names are in base/controls.h.
 
 // Fills controls_held: the keys, then the pads, then the hook. Called by
 // both frame loops once a pass, before any rule reads a control. In a bot

@@ -6,14 +6,12 @@
 
 #include "match/controls.h"
 #include "match/hunter.h"
+#include "base/output.h"
 #include "match/state.h"
 #include "match/weapons.h"
-#include "shell/options.h"
-#include "sys/sound.h"
+#include "base/state.h"
 #include "sys/pace.h"
-#include "shell/resources.h"
-
-int deadtime1 = 0, deadtime2 = 0;
+#include "base/resources.h"
 
 namespace {
 
@@ -30,7 +28,7 @@ template <typename Slot> void hit(Slot *group, int i, alus &target, int pain, SA
     if (!in_box(shot.x, shot.y, target))
         return;
     target.kesto += pain;
-    Sys_PlaySample(cry, 500, target.pan, target.pitch);
+    Match_sample(cry, 500, target.pan, target.pitch);
     Hit_rumble(&target == &ufo1 ? 0 : 1, by_missile);
     shot.viuh = 0;
     Lower_count(group[0].ammuttu);
@@ -42,7 +40,7 @@ int phaser_pain(const alus &shooter) { return 1 + (shooter.Special == 1 ? 3 : 0)
 void round_won(alus &winner)
 {
     winner.voitot++;
-    Sys_PlaySample(winner.win, 5000, winner.pan, winner.pitch);
+    Match_sample(winner.win, 5000, winner.pan, winner.pitch);
     ufo1.kesto = 0;
     ufo2.kesto = 0;
 }

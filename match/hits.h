@@ -1,7 +1,9 @@
 // hits.h -- shots hitting ships, rounds, the explosion, ship against ship.
 #pragma once
 
-extern int deadtime1, deadtime2; // explosion counters of Red and Green
+#include "match/state.h"
+
+// deadtime1, deadtime2: the explosion counters of Red and Green (match/state.h).
 
 void Green_Pam(); // Red's missile against Green
 void Red_Pam();   // Green's missile against Red

@@ -11,13 +11,12 @@
 #include <strings.h>
 
 #include "arena/tiles.h"
+#include "arena/walls.h"
 #include "match/controls.h"
 #include "match/movement.h"
 #include "match/state.h"
 #include "match/weapons.h"
-#include "shell/resources.h"
-
-int Bot_skill = SKILL_DESIGNED;
+#include "base/resources.h"
 
 namespace {
 
@@ -41,8 +40,6 @@ const Level levels[] = {
 
 constexpr int NODES = MAP_ROWS * MAP_COLS;
 constexpr short FAR = 32767;
-constexpr int WIDE = 822; // an even-placed mover comes back to x after 822 pixels
-constexpr int HIGH = 622;
 
 // Where a mover goes in one step, by the game's own step and wrap. The hunter
 // presses before any mover of the pass loads S, X, Y and N.
@@ -63,31 +60,9 @@ void step(int h, int n, int &x, int &y, int sign)
 
 int fdiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
-bool wall(int r, int c) { return r >= 0 && r < MAP_ROWS && c >= 0 && c < MAP_COLS && palikka[r][c] == 1; }
-
-// A shot ends on a wall tile whose corner lies within 9 pixels on both axes:
-// at most two corners a row and a column.
-bool shot_walled(int x, int y)
-{
-    int r0 = fdiv(y, TILE), r1 = fdiv(y + 9, TILE), c0 = fdiv(x, TILE), c1 = fdiv(x + 9, TILE);
-    return wall(r0, c0) || wall(r0, c1) || wall(r1, c0) || wall(r1, c1);
-}
-
-// The tiles that stop a ship of size w at x: corners in (x + w/2 + 2 - w, x + w).
-int first_tile(int x, int w) { return fdiv(x + w / 2 + 2 - w, TILE) + 1; }
-int last_tile(int x, int w) { return fdiv(x + w - 1, TILE); }
-
-bool ship_clear(int x, int y, int w)
-{
-    for (int r = first_tile(y, w); r <= last_tile(y, w); r++)
-        for (int c = first_tile(x, w); c <= last_tile(x, w); c++)
-            if (wall(r, c))
-                return false;
-    return true;
-}
-
-int wrap_dx(int d) { return d > WIDE / 2 ? d - WIDE : d < -WIDE / 2 ? d + WIDE : d; }
-int wrap_dy(int d) { return d > HIGH / 2 ? d - HIGH : d < -HIGH / 2 ? d + HIGH : d; }
+// The shortest way between two places over the wrap.
+int wrap_dx(int d) { return d > WRAP_WIDE / 2 ? d - WRAP_WIDE : d < -WRAP_WIDE / 2 ? d + WRAP_WIDE : d; }
+int wrap_dy(int d) { return d > WRAP_HIGH / 2 ? d - WRAP_HIGH : d < -WRAP_HIGH / 2 ? d + WRAP_HIGH : d; }
 
 int turns_between(int a, int b)
 {
@@ -118,48 +93,37 @@ struct Side {
     int *capacity;
     phasers *phaser;
     int *turn_gate, *missile_charge, *phaser_charge;
-    int phaser_dx, phaser_dy;
+    Launch phaser_from;
 };
 
 Side side_of(int s)
 {
     if (s == Red)
-        return {&ufo1, kaveri1, &Missiles1, laser1, &kaantya, &laskuri, &laskuri3, 12, 12};
-    return {&ufo2, kaveri2, &Missiles2, laser2, &kaantya2, &laskuri2, &laskuri4, 8, 7};
+        return {&ufo1, kaveri1, &Missiles1, laser1, &kaantya, &laskuri, &laskuri3, PHASER_LAUNCH[Red]};
+    return {&ufo2, kaveri2, &Missiles2, laser2, &kaantya2, &laskuri2, &laskuri4, PHASER_LAUNCH[Green]};
 }
 
 enum Mode { APPROACH, AIM, DODGE, UNSTICK };
 
-struct Hunter {
-    int skill;
-    unsigned rng;
-    int size, off;            // the ship's size; where in its node the ship sits
-    int lo, hi;               // tiles a node's ship touches, from its own corner tile
-    unsigned char open[MAP_ROWS][MAP_COLS];
-    unsigned char moves[MAP_ROWS][MAP_COLS]; // bit k: the move of `around[k]` is open
-    short dist[MAP_ROWS][MAP_COLS]; // nodes from the other ship
-    int field_c, field_r;     // the other ship's node when dist was made
-    // The next dist, made a share a pass so that no pass pays for all of it.
-    short fresh[MAP_ROWS][MAP_COLS];
-    int queue[NODES], head, tail, making, make_c, make_r;
-    int goal_c, goal_r;       // the node it is flying to; -1: none
-    int pass, next_look;
-    Mode mode;
-    int mode_until;
-    int aim;                  // heading it turns to, to fire; -1: none
-    int fire_missile, fire_phaser;
-    int move_h, move_sign;    // a move held through a dodge or an unstick
-    int turn_dir;
-    int last_x, last_y, moved_for, still, idle;
-    int aiming, enemy_pain, no_aim_until; // passes aimed since the other ship was last hurt
-    int seen_x, seen_y, seen_vx, seen_vy, seen;
-    unsigned judged, dodged; // the other side's shots looked at once, and those it dodges
-};
-
-Hunter hunters[2];
+// Both hunters live in the match state.
+constexpr Hunter (&hunters)[2] = the_match.hunters;
 
 const int around[8][2] = {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
-int next_node[NODES][8]; // the node each move leads to, over the wrap
+// The node each move leads to, over the wrap: the grid's shape only, the
+// same in every match and every process, so it is no part of the match state.
+struct NextNodes {
+    int of[NODES][8];
+    NextNodes()
+    {
+        for (int r = 0; r < MAP_ROWS; r++)
+            for (int c = 0; c < MAP_COLS; c++)
+                for (int k = 0; k < 8; k++)
+                    of[r * MAP_COLS + c][k] = ((r + around[k][1] + MAP_ROWS) % MAP_ROWS) * MAP_COLS +
+                                              (c + around[k][0] + MAP_COLS) % MAP_COLS;
+    }
+};
+const NextNodes next_nodes;
+const auto &next_node = next_nodes.of;
 
 unsigned next_random(Hunter &h)
 {
@@ -178,7 +142,7 @@ void node_geometry(Hunter &h)
 {
     int w = h.size, best = 99;
     for (int o = 0; o < TILE; o++) {
-        int n = last_tile(o, w) - first_tile(o, w) + 1;
+        int n = Ship_last_tile(o, w) - Ship_first_tile(o, w) + 1;
         if (n < best)
             best = n;
     }
@@ -186,17 +150,17 @@ void node_geometry(Hunter &h)
     // start on even pixels and move two at a time.
     int first = -1, last = -1;
     for (int o = 0; o < TILE; o++)
-        if (last_tile(o, w) - first_tile(o, w) + 1 == best) {
+        if (Ship_last_tile(o, w) - Ship_first_tile(o, w) + 1 == best) {
             if (first < 0)
                 first = o;
-            if (first_tile(o, w) == first_tile(first, w))
+            if (Ship_first_tile(o, w) == Ship_first_tile(first, w))
                 last = o;
         }
     h.off = ((first + last) / 2) & ~1;
     if (h.off < first)
         h.off = first;
-    h.lo = first_tile(h.off, w);
-    h.hi = last_tile(h.off, w);
+    h.lo = Ship_first_tile(h.off, w);
+    h.hi = Ship_last_tile(h.off, w);
 }
 
 void open_nodes(Hunter &h)
@@ -206,7 +170,7 @@ void open_nodes(Hunter &h)
             bool ok = true;
             for (int dr = h.lo; dr <= h.hi && ok; dr++)
                 for (int dc = h.lo; dc <= h.hi && ok; dc++)
-                    ok = !wall(r + dr, c + dc);
+                    ok = !Wall_at(r + dr, c + dc);
             h.open[r][c] = ok;
         }
 }
@@ -218,12 +182,9 @@ void note_moves(Hunter &h)
     for (int r = 0; r < MAP_ROWS; r++)
         for (int c = 0; c < MAP_COLS; c++) {
             h.moves[r][c] = 0;
-            for (int k = 0; k < 8; k++) {
-                next_node[r * MAP_COLS + c][k] =
-                    ((r + around[k][1] + MAP_ROWS) % MAP_ROWS) * MAP_COLS + (c + around[k][0] + MAP_COLS) % MAP_COLS;
+            for (int k = 0; k < 8; k++)
                 if (h.open[r][c] && can_move(h, c, r, around[k][0], around[k][1]))
                     h.moves[r][c] |= 1 << k;
-            }
         }
 }
 
@@ -332,7 +293,7 @@ int shot_reaches(const Hunter &h, const Level &lv, const alus &enemy, int x, int
     // past it does not come back.
     int far = std::max(std::abs(wrap_dx(h.seen_x - x)), std::abs(wrap_dy(h.seen_y - y)));
     int steps = std::min(lv.reach, far / std::max(1, n / 2) + 20);
-    if (shot_walled(x, y))
+    if (Shot_walled(x, y))
         return 0;
     int m = lv.margin;
     for (int k = 1; k <= steps; k++) {
@@ -341,7 +302,7 @@ int shot_reaches(const Hunter &h, const Level &lv, const alus &enemy, int x, int
         int dx = wrap_dx(x - ex), dy = wrap_dy(y - ey);
         if (dx >= -m && dx <= enemy.leveys + m && dy >= -m && dy <= enemy.korkeus + m)
             return k;
-        if (shot_walled(x, y))
+        if (Shot_walled(x, y))
             return 0;
     }
     return 0;
@@ -368,7 +329,7 @@ int first_hit(const alus &me, const Shot *shots, int count, int gate, int turn, 
         if (move) {
             int nx = x, ny = y;
             step(hd, me.nopeus, nx, ny, move);
-            if (ship_clear(nx, ny, me.leveys)) {
+            if (!Ship_walled(nx, ny, me.leveys, me.korkeus)) {
                 x = nx;
                 y = ny;
             }
@@ -424,11 +385,26 @@ int threats(Hunter &h, const Level &lv, const alus &me, const Side &enemy, Shot 
                     out[kept++] = out[i];
                 break;
             }
-            if (shot_walled(s.x, s.y))
+            if (Shot_walled(s.x, s.y))
                 break;
         }
     }
     return kept;
+}
+
+// A dodge or an unstick is held until its pass, and then it approaches
+// again (forgetting its goal node when it is about to choose anew). True
+// while one is held.
+bool held_mode(Hunter &h, bool forget_goal)
+{
+    if (h.mode != DODGE && h.mode != UNSTICK)
+        return false;
+    if (h.pass < h.mode_until)
+        return true;
+    h.mode = APPROACH;
+    if (forget_goal)
+        h.goal_c = -1;
+    return false;
 }
 
 void plan_dodge(Hunter &h, const alus &me, const Side &mine, const Shot *shots, int count)
@@ -548,17 +524,12 @@ void think(Hunter &h, const Level &lv, const alus &me, const alus &enemy, const 
         plan_dodge(h, me, mine, shots, count);
         return;
     }
-    if (h.mode == DODGE && h.pass < h.mode_until)
+    if (held_mode(h, true))
         return;
-    if (h.mode == UNSTICK && h.pass < h.mode_until)
-        return;
-    if (h.mode == DODGE || h.mode == UNSTICK) {
-        h.mode = APPROACH;
-        h.goal_c = -1;
-    }
     // The shots it could fire now, and the headings that would line one up.
-    int bx = wrap_dx(h.seen_x + enemy.leveys / 2 - (me.x + 8));
-    int by = wrap_dy(h.seen_y + enemy.korkeus / 2 - (me.y + 7));
+    const int mx = me.x + MISSILE_LAUNCH.dx, my = me.y + MISSILE_LAUNCH.dy;
+    int bx = wrap_dx(h.seen_x + enemy.leveys / 2 - mx);
+    int by = wrap_dy(h.seen_y + enemy.korkeus / 2 - my);
     double a = std::atan2(double(bx), double(-by)) * 8 / 3.14159265358979;
     int bearing = (int(std::lround(a)) + 16) % 16;
     bool can_missile = me.Special != 1;
@@ -575,10 +546,10 @@ void think(Hunter &h, const Level &lv, const alus &me, const alus &enemy, const 
         }
     for (int i = 0; i < count_order && h.aim < 0; i++) {
         int hd = order[i];
-        int km = can_missile ? shot_reaches(h, lv, enemy, me.x + 8, me.y + 7, hd, mine.missiles[0].nopeus) : 0;
+        int km = can_missile ? shot_reaches(h, lv, enemy, mx, my, hd, mine.missiles[0].nopeus) : 0;
         int kp = km && hd != me.suunta
                      ? 0
-                     : shot_reaches(h, lv, enemy, me.x + mine.phaser_dx, me.y + mine.phaser_dy, hd,
+                     : shot_reaches(h, lv, enemy, me.x + mine.phaser_from.dx, me.y + mine.phaser_from.dy, hd,
                                     mine.phaser[0].nopeus);
         if (!km && !kp)
             continue;
@@ -612,7 +583,7 @@ void unstick(Hunter &h, const alus &me)
     for (int tries = 0; tries < 16; tries++) {
         int hd = int(next_random(h) % 8) * 2, x = me.x, y = me.y;
         step(hd, me.nopeus, x, y, 1);
-        if (ship_clear(x, y, me.leveys)) {
+        if (!Ship_walled(x, y, me.leveys, me.korkeus)) {
             h.move_h = hd;
             break;
         }
@@ -634,8 +605,6 @@ int Skill_named(const char *name)
     return SKILL_DESIGNED;
 }
 
-bool Hunter_match() { return Boot == 1 && Bot_skill != SKILL_DESIGNED; }
-bool Designed_bot() { return Boot == 1 && Bot_skill == SKILL_DESIGNED; }
 
 void Hunter_start(int side, int skill, unsigned seed)
 {
@@ -702,13 +671,10 @@ void Hunter_press(int side)
         think(h, lv, me, enemy, mine, theirs);
         h.next_look = h.pass + lv.think;
     }
-    if (h.mode == DODGE && h.pass >= h.mode_until)
-        h.mode = APPROACH;
-    if (h.mode == UNSTICK && h.pass >= h.mode_until)
-        h.mode = APPROACH;
+    held_mode(h, false);
 
-    bool missile_ready = *mine.missile_charge > 49 && mine.missiles[0].ammuttu < *mine.capacity;
-    bool phaser_ready = *mine.phaser_charge > 24 && mine.phaser[0].ammuttu < PHASERS_IN_USE;
+    bool missile_ready = Missile_charged(*mine.missile_charge, mine.missiles, *mine.capacity);
+    bool phaser_ready = Phaser_charged(*mine.phaser_charge, mine.phaser);
     switch (h.mode) {
     case DODGE:
         press_turn(side, h.turn_dir);

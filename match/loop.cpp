@@ -10,16 +10,18 @@
 #include "match/hits.h"
 #include "match/hunter.h"
 #include "match/movement.h"
+#include "base/output.h"
 #include "match/setup.h"
 #include "match/state.h"
 #include "match/weapons.h"
-#include "shell/dialogs.h"
+#include "base/selections.h"
 #include "sys/screen.h"
 #include "sys/pace.h"
 #include "sys/pads.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 
 int background_plain = 0;
+void (*options_hook)() = nullptr;
 
 static void Paused(); // P: the pause; called by both loops
 
@@ -49,6 +51,8 @@ void count_passes_bot()
 // the back buffer and covers every pixel the clear would set, so the clear is skipped.
 void background()
 {
+    if (!match_output.drawing)
+        return;
     if (background_plain)
         clear_bitmap(buf);
     blit(The_map, buf, 0, 0, 0, 0, 800, 600);
@@ -56,7 +60,11 @@ void background()
 
 bool ship_dead() { return ufo1.Kuolema == Kuollut || ufo2.Kuolema == Kuollut; }
 
-void show_frame() { Sys_Show(buf); }
+void show_frame()
+{
+    if (match_output.drawing)
+        Sys_Show(buf);
+}
 
 void match_end()
 {
@@ -87,7 +95,8 @@ bool NewGame_pass()
     F2_jippo();
     Timing();
     Tilanne();
-    F6nappi();
+    if (options_hook)
+        options_hook();
     if (ship_dead())
         return false;
     show_frame();
@@ -119,7 +128,8 @@ bool BotGame_pass()
     F2_jippo();
     Timing();
     Tilanne();
-    F6nappi();
+    if (options_hook)
+        options_hook();
     if (ship_dead())
         return false;
     show_frame();
@@ -136,9 +146,9 @@ int NewGame()
     return 0;
 }
 
-int BotGame()
+int BotGame(int skill)
 {
-    BotGame_setup();
+    BotGame_setup(skill);
     Sys_Pace_wait();
     while (!confirmation_escaped && BotGame_pass())
         Sys_Pace_wait();
@@ -152,7 +162,8 @@ static void Paused()
     if (!Pause_held())
         return;
     Sys_Rest(250);
-    draw_sprite(buf, Bmp(data, PIC_PAUSE), 800 / 2 - 42, 600 / 2);
+    if (match_output.drawing)
+        draw_sprite(buf, Bmp(data, PIC_PAUSE), 800 / 2 - 42, 600 / 2);
     Sys_Pads_poll();
     while (!Pause_held()) {
         show_frame();

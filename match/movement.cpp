@@ -7,8 +7,6 @@
 #include "match/hunter.h"
 #include "match/state.h"
 
-int S = 0, X = 0, Y = 0, N = 0;
-
 namespace {
 
 // How far one step of each heading goes along an axis: a whole speed (2),
@@ -91,14 +89,14 @@ void Ohjus_pakki() { step(-1); }
 // leaves the screen wholly before it comes back on the other side.
 void Missile_return()
 {
-    if (X > 800)
-        X = -20;
-    if (X < -20)
-        X = 800;
-    if (Y > 600)
-        Y = -20;
-    if (Y < -20)
-        Y = 600;
+    if (X > EDGE_RIGHT)
+        X = EDGE_LEFT;
+    if (X < EDGE_LEFT)
+        X = EDGE_RIGHT;
+    if (Y > EDGE_BOTTOM)
+        Y = EDGE_TOP;
+    if (Y < EDGE_TOP)
+        Y = EDGE_BOTTOM;
 }
 
 void Nappaimet()

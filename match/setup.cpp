@@ -1,5 +1,6 @@
-// setup.cpp -- what a match does before its first pass: resets, the setup
-// dialog, the ship, voice and map tables, the map load and the start positions.
+// setup.cpp -- what a match does before its first pass: resets, the ship,
+// voice and map tables, the map load and the start positions, from the
+// selections the shell's setup dialog has stored.
 #include "match/setup.h"
 
 #include "arena/mapfile.h"
@@ -8,9 +9,7 @@
 #include "match/hunter.h"
 #include "match/starts.h"
 #include "match/state.h"
-#include "shell/dialogs.h"
-#include "shell/resources.h"
-#include "shell/settings.h"
+#include "base/resources.h"
 
 #include <ctime>
 #include <initializer_list>
@@ -136,7 +135,7 @@ void Mika_aani()
 
 void Mika_Rata()
 {
-    switch (the_options[13].d1) {
+    switch (arena_choice) {
     case 0: MAP = map00; break;
     case 2: MAP = map02; break;
     case 3: MAP = map03; break;
@@ -150,7 +149,6 @@ void NewGame_setup()
     reset_rounds();
     reset_sound_and_speeds();
     Clear_slots();
-    NewGame_dialog();
     default_missiles();
     Mika_Rata();
     ships_and_arena();
@@ -158,16 +156,15 @@ void NewGame_setup()
     place(ufo2, GREEN_START_X, GREEN_START_BOTTOM - ufo2.korkeus, 0);
 }
 
-void BotGame_setup()
+void BotGame_setup(int skill)
 {
     Boot = 1;
-    Bot_skill = Skill_named(Setting("bot", "skill"));
+    Bot_skill = skill;
     reset_rounds();
     place(ufo1, BOT_RED_X, BOT_RED_Y, 8);
     place(ufo2, BOT_GREEN_X, BOT_GREEN_Y, 0);
     reset_sound_and_speeds();
     Clear_slots();
-    BotGame_dialog();
     green_alus = 7; // Blue_Ufo
     green_voc = 0;  // Mad
     default_missiles();

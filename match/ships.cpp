@@ -4,7 +4,7 @@
 #include <allegro.h>
 
 #include "match/state.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 
 namespace {
 
@@ -27,10 +27,14 @@ void Draw_rotated(BITMAP *sprite, int x, int y, int angle)
 
 // Heading c is drawn at 16c - 1 of the library's 256 units: heading up
 // leans one unit anticlockwise, as it always has.
-void Draw_ships()
+void Turn_ships()
 {
     ufo1.angle = ufo1.suunta * 16 - 1;
     ufo2.angle = ufo2.suunta * 16 - 1;
+}
+
+void Draw_ships()
+{
     draw(ufo1);
     draw(ufo2);
 }

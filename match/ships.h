@@ -3,7 +3,9 @@
 
 #include <allegro.h>
 
-// First stage of Draw_everything: Red, then Green, into buf.
+// First stage of Draw_everything: both ships' draw angles from their headings,
+// then Red, then Green drawn into buf at those angles.
+void Turn_ships();
 void Draw_ships();
 
 // rotate_sprite into buf, as the library's header writes it but with its

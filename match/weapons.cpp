@@ -7,13 +7,10 @@
 #include "match/hits.h"
 #include "match/hunter.h"
 #include "match/movement.h"
+#include "base/output.h"
 #include "match/ships.h"
 #include "match/state.h"
-#include "sys/sound.h"
-#include "shell/resources.h"
-
-int red = 0, green = 0, red2 = 0, green2 = 0;
-int Kalle = 0;
+#include "base/resources.h"
 
 static void Red_do();    // flight step of Red's missile in slot red
 static void Green_do();  // flight step of Green's missile in slot green
@@ -29,7 +26,7 @@ constexpr int PHASER_AGE = 499;
 
 void shot_sound(int object, const alus &owner)
 {
-    Sys_PlaySample(Smp(sound01, object), 500, owner.pan, owner.pitch);
+    Match_sample(Smp(sound01, object), 500, owner.pan, owner.pitch);
 }
 
 // A new shot takes the lowest free slot, so that it never replaces a shot
@@ -64,15 +61,15 @@ void missile_key(alus &ufo, int side, int &recharge, missile *group, int capacit
         cloak(ufo, side);
         return;
     }
-    if (!(recharge > 49 && group[0].ammuttu < capacity && Held(side, C_MISSILE)))
+    if (!(Missile_charged(recharge, group, capacity) && Held(side, C_MISSILE)))
         return;
     int i = free_slot(group, capacity);
     if (i < 0)
         return;
     shot_sound(SND_MISSILE, ufo);
     missile &m = group[i];
-    m.x = ufo.x + 8;
-    m.y = ufo.y + 7;
+    m.x = ufo.x + MISSILE_LAUNCH.dx;
+    m.y = ufo.y + MISSILE_LAUNCH.dy;
     m.suunta = ufo.suunta;
     m.angle = m.suunta * 16 - 1;
     m.viuh = 1;
@@ -81,17 +78,17 @@ void missile_key(alus &ufo, int side, int &recharge, missile *group, int capacit
     recharge = 0;
 }
 
-void phaser_key(const alus &ufo, int side, int &recharge, phasers *group, int dx, int dy)
+void phaser_key(const alus &ufo, int side, int &recharge, phasers *group)
 {
-    if (!(recharge > 24 && group[0].ammuttu < PHASERS_IN_USE && Held(side, C_PHASER)))
+    if (!(Phaser_charged(recharge, group) && Held(side, C_PHASER)))
         return;
     int i = free_slot(group, PHASERS_IN_USE);
     if (i < 0)
         return;
     shot_sound(SND_PHASER, ufo);
     phasers &p = group[i];
-    p.x = ufo.x + dx;
-    p.y = ufo.y + dy;
+    p.x = ufo.x + PHASER_LAUNCH[side].dx;
+    p.y = ufo.y + PHASER_LAUNCH[side].dy;
     p.suunta = ufo.suunta;
     p.viuh = 1;
     p.aika = 0;
@@ -119,7 +116,8 @@ void draw_missiles(const alus &owner, missile *group, int capacity, int &last, v
     for (Kalle = 0; Kalle < capacity; Kalle++) {
         if (group[Kalle].viuh != 1)
             continue;
-        Draw_rotated(owner.MissKuva, group[Kalle].x, group[Kalle].y, group[Kalle].angle);
+        if (match_output.drawing)
+            Draw_rotated(owner.MissKuva, group[Kalle].x, group[Kalle].y, group[Kalle].angle);
         last = Kalle;
         step();
     }
@@ -131,7 +129,8 @@ void draw_phasers(phasers *group, int &last, void (*step)())
     for (Kalle = 0; Kalle < PHASERS_IN_USE; Kalle++) {
         if (!(group[0].ammuttu > 0 && group[Kalle].viuh == 1))
             continue;
-        draw_sprite(buf, Bmp(data, PIC_PHASER), group[Kalle].x, group[Kalle].y);
+        if (match_output.drawing)
+            draw_sprite(buf, Bmp(data, PIC_PHASER), group[Kalle].x, group[Kalle].y);
         last = Kalle;
         step();
     }
@@ -141,7 +140,9 @@ void draw_phasers(phasers *group, int &last, void (*step)())
 
 void Draw_everything()
 {
-    Draw_ships();
+    Turn_ships();
+    if (match_output.drawing)
+        Draw_ships();
     draw_missiles(ufo1, kaveri1, Missiles1, red, Red_do);
     draw_missiles(ufo2, kaveri2, Missiles2, green, Green_do);
     draw_phasers(laser1, red2, Red_Do2);
@@ -155,12 +156,18 @@ void Ampua()
         missile_key(ufo2, Green, laskuri2, kaveri2, Missiles2);
 }
 
-// Red's phaser leaves from further into the ship than Green's.
+bool Missile_charged(int recharge, const missile *group, int capacity)
+{
+    return recharge > 49 && group[0].ammuttu < capacity;
+}
+
+bool Phaser_charged(int recharge, const phasers *group) { return recharge > 24 && group[0].ammuttu < PHASERS_IN_USE; }
+
 void Laser()
 {
-    phaser_key(ufo1, Red, laskuri3, laser1, 12, 12);
+    phaser_key(ufo1, Red, laskuri3, laser1);
     if (!Designed_bot())
-        phaser_key(ufo2, Green, laskuri4, laser2, 8, 7);
+        phaser_key(ufo2, Green, laskuri4, laser2);
 }
 
 void Varma()

@@ -11,13 +11,9 @@
 #include "sys/keynames.h"
 #include "sys/pace.h"
 
-char The_Red_name[NAME_SIZE] = "RedPlayer";
-char The_Green_name[NAME_SIZE] = "GreenPlayer";
-
 // The confirmation's second and third lines.
 static char buf2[80];
 static char buf3[80];
-int confirmation_escaped = 0;
 
 namespace {
 
@@ -239,7 +235,9 @@ int Options()
     the_options[2].flags = box(info_box == 1);
     the_options[3].flags = box(kello == 1);
     the_options[4].flags = box(tiedot == 1);
+    the_options[13].d1 = arena_choice;
     show(the_options);
+    arena_choice = the_options[13].d1;
     tormays = ticked(the_options[1]) ? 2 : 0;
     info_box = ticked(the_options[2]) ? 1 : 0;
     kello = ticked(the_options[3]) ? 1 : 0;

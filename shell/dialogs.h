@@ -2,23 +2,14 @@
 #pragma once
 #include <allegro.h>
 
+#include "base/selections.h"
+
 extern DIALOG the_dialog[];  // two-player setup
 extern DIALOG the_Bot[];     // bot setup
-extern DIALOG the_options[]; // options; entry 13's d1 is the map choice
+extern DIALOG the_options[]; // options; entry 13 lists the arenas (arena_choice)
 
-// A name holds up to 31 characters; in the library's text encoding (UTF-8)
-// one character takes up to 4 bytes.
-constexpr int NAME_CHARS = 31;
-constexpr int NAME_SIZE = (NAME_CHARS + 1) * 4;
-// A "Name: " line of the result screen or the info box with the longest name.
-constexpr int NAME_LINE_SIZE = 6 + NAME_SIZE;
-
-extern char The_Red_name[NAME_SIZE];
-extern char The_Green_name[NAME_SIZE];
-
-// 1 when the last setup's confirmation was closed with Escape: that match
-// ends before its first pass, the way back to the menu.
-extern int confirmation_escaped;
+// The names, NAME_SIZE and confirmation_escaped are the players' selections
+// (base/selections.h).
 
 const char *listbox_getter(int index, int *list_size); // the twelve ships
 const char *musicbox(int index, int *list_size);       // the four voices

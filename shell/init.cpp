@@ -4,6 +4,7 @@
 
 #include "arena/tiles.h"
 #include "match/controls.h"
+#include "shell/control_settings.h"
 #include "sys/display.h"
 #include "sys/filecheck.h"
 #include "sys/pace.h"
@@ -17,24 +18,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
-
-int buf_x = 800, buf_y = 600;
-char versio[32] = "1.2";
-
-DATAFILE *data = nullptr;
-DATAFILE *ship = nullptr;
-DATAFILE *missiles = nullptr;
-DATAFILE *textures = nullptr;
-DATAFILE *sound01 = nullptr;
-DATAFILE *sound02 = nullptr;
-BITMAP *Own = nullptr;
-
-BITMAP *buf = nullptr;
-BITMAP *The_map = nullptr;
-BITMAP *matsi = nullptr;
-BITMAP *Cloaking = nullptr;
-
-FILE *map00 = nullptr, *map01 = nullptr, *map02 = nullptr, *map03 = nullptr;
 
 char failure_text[1024] = "";
 

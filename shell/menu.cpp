@@ -2,8 +2,10 @@
 // credits picture, and the map streams made fresh after every action.
 #include "shell/menu.h"
 
+#include "match/hunter.h"
 #include "match/loop.h"
 #include "shell/dialogs.h"
+#include "shell/settings.h"
 #include "sys/display.h"
 #include "sys/screen.h"
 #include "sys/pace.h"
@@ -35,9 +37,17 @@ void action(int i)
     }
     // With the mouse button held the action starts again; the rest sets its pace.
     Sys_Rest(250);
+    // F6 in a match opens the options dialog.
+    options_hook = F6nappi;
     switch (i) {
-    case 0: NewGame(); break;
-    case 1: BotGame(); break;
+    case 0:
+        NewGame_dialog();
+        NewGame();
+        break;
+    case 1:
+        BotGame_dialog();
+        BotGame(Skill_named(Setting("bot", "skill")));
+        break;
     case 2: Options(); break;
     case 3: Credits(); break;
     }

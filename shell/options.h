@@ -1,7 +1,7 @@
-// options.h -- the option flags of the whole game.
+// options.h -- the option flags of the whole game. They are read by the
+// match's passes, so they live in the match state (base/state.h): tormays
+// (ship-to-ship collision: 2 on, 0 off), info_box, kello (clock) and tiedot
+// (status line), each 1 on.
 #pragma once
 
-extern int tormays;  // ship-to-ship collision: 2 on, 0 off
-extern int info_box; // info box: 1 on
-extern int kello;    // clock: 1 on
-extern int tiedot;   // status line: 1 on
+#include "base/state.h"

@@ -13,18 +13,22 @@
 #include "match/controls.h"
 #include "match/hits.h"
 #include "match/hunter.h"
+#include "match/loop.h"
 #include "match/movement.h"
+#include "base/output.h"
 #include "match/setup.h"
+#include "base/snapshot.h"
 #include "match/state.h"
 #include "match/weapons.h"
 #include "shell/dialogs.h"
 #include "sys/dialog.h"
 #include "shell/menu.h"
 #include "shell/options.h"
+#include "shell/settings.h"
 #include "sys/sound.h"
 #include "sys/screen.h"
 #include "sys/pace.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 
 std::vector<SoundCall> sounds;
 std::vector<unsigned> rests;
@@ -157,44 +161,22 @@ static void close_stream(FILE *&f)
 
 void ResetGame()
 {
-    ufo1 = alus{};
-    ufo2 = alus{};
-    for (auto &m : kaveri1) m = missile{};
-    for (auto &m : kaveri2) m = missile{};
-    for (auto &p : laser1) p = phasers{};
-    for (auto &p : laser2) p = phasers{};
-    Missiles1 = Missiles2 = 5;
-    Boot = 0;
-    red_alus = green_alus = red_voc = green_voc = 0;
-    laskuri = laskuri2 = laskuri3 = laskuri4 = 0;
-    kaantya = kaantya2 = 0;
-    S = X = Y = N = 0;
-    red = green = red2 = green2 = 0;
-    Kalle = 0;
+    Match_restore(Match_at_start());
+    match_output = MatchOutput{};
     walls_plain = 0;
-    deadtime1 = deadtime2 = 0;
-    BootMoveTime = 0;
-    BMT = 50;
-    BootLiikkumis = 0;
-    Bot_skill = SKILL_DESIGNED;
-    minute = seconds = minisecond = 0;
+    background_plain = 0;
+    red_alus = green_alus = red_voc = green_voc = 0;
     memset(kehveli, 0, sizeof kehveli);
-    memset(palikka, 0, sizeof palikka);
     memset(palik, 0, sizeof palik);
-    F1nappi = 0;
-    johdolla = 0;
-    tormays = 0;
-    info_box = 0;
-    kello = 0;
-    tiedot = 0;
     strcpy(The_Red_name, "RedPlayer");
     strcpy(The_Green_name, "GreenPlayer");
-    the_options[13].d1 = 0; // map choice: Cave
+    arena_choice = 0; // Cave
     for (DIALOG *table : {the_dialog, the_Bot, the_options})
         for (DIALOG *d = table; d->proc; d++)
             if (d->proc == d_list_proc || d->proc == d_check_proc)
                 d->d1 = d->d2 = d->flags = 0;
     confirmation_escaped = 0;
+    options_hook = F6nappi;
     Sys_dialog_hook = keep_selections;
     Sys_alert_hook = confirm_alert;
     Lopet = 0;
@@ -209,7 +191,6 @@ void ResetGame()
     control_pads[0] = 1;
     control_pads[1] = 2;
     control_rumble[0] = control_rumble[1] = 1;
-    memset(controls_held, 0, sizeof controls_held);
     controls_hook = nullptr;
     for (int i = 0; i < KEY_MAX; i++)
         key[i] = 0;
@@ -225,7 +206,6 @@ void ResetGame()
     Sys_sound_hook = log_sound;
     Sys_rest_hook = log_rest;
     Sys_wait_hook = call_wait;
-    srand(1);
 }
 
 void GameTest::SetUp()
@@ -267,10 +247,12 @@ void StartTwoPlayer(int red_ship, int green_ship)
     NewGame_setup();
 }
 
+int Chosen_skill() { return Skill_named(Setting("bot", "skill")); }
+
 void StartBot(int red_ship)
 {
     red_alus = red_ship;
-    BotGame_setup();
+    BotGame_setup(Chosen_skill());
 }
 
 void Place(alus &ufo, int x, int y, int suunta)

@@ -37,7 +37,8 @@ void FakeResources();
 // ships 20+i, missiles 60+i, textures 130+i, Own 250).
 int FakeColour(DATAFILE *df, int i);
 
-// Every global of the game back to its value at program start, all keys up,
+// The match state and every other global of the game back to its value at
+// program start, all keys up,
 // the hooks pointing at the logs above, MAP and map00..map03 closed.
 void ResetGame();
 
@@ -64,6 +65,10 @@ void StartTwoPlayer(int red_ship = 0, int green_ship = 1);
 // A bot match as BotGame_setup leaves it: Red on red_ship at (740, 70)
 // heading down, the bot Blue_Ufo at (50, 500) heading up, no walls.
 void StartBot(int red_ship = 0);
+
+// The bot the settings choose ([bot] skill, or --bot), as the menu hands it
+// to a bot match.
+int Chosen_skill();
 
 // Puts a ship somewhere, with no step behind it.
 void Place(alus &ufo, int x, int y, int suunta);

@@ -15,7 +15,7 @@
 #include "shell/dialogs.h"
 #include "shell/menu.h"
 #include "shell/options.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 #include "tests/fixture.h"
 
 namespace {
@@ -87,9 +87,7 @@ void side_fields(TraceLine &t, const char *side, const alus &u, const missile *m
 
 TraceLine state_line(int pass, const std::string &played, bool over)
 {
-    TraceLine t{{"pass", std::to_string(pass)}};
-    side_fields(t, "red", ufo1, kaveri1, laser1);
-    side_fields(t, "green", ufo2, kaveri2, laser2);
+    TraceLine t = Replay_ships(pass);
     t.push_back({"draws", std::to_string(draws)});
     t.push_back({"sounds", played.empty() ? "-" : played});
     t.push_back({"over", over ? "1" : "0"});
@@ -115,6 +113,14 @@ extern "C" int __wrap_rand()
 }
 
 long Replay_draws() { return draws; }
+
+TraceLine Replay_ships(int pass)
+{
+    TraceLine t{{"pass", std::to_string(pass)}};
+    side_fields(t, "red", ufo1, kaveri1, laser1);
+    side_fields(t, "green", ufo2, kaveri2, laser2);
+    return t;
+}
 
 // The recording's controls of this pass, put into the game's table of held
 // controls in place of the keys.
@@ -163,10 +169,10 @@ Recording ReadRecording(const std::string &path, std::string &error)
         std::istringstream words(line);
         if (controls) {
             long count = 0;
-            std::string red, green;
+            std::string red_row, green_row;
             Controls c = 0;
-            if (!(words >> count >> red >> green) || count <= 0 || !side_parse(red, RED_LEFT, c) ||
-                !side_parse(green, GREEN_LEFT, c))
+            if (!(words >> count >> red_row >> green_row) || count <= 0 || !side_parse(red_row, RED_LEFT, c) ||
+                !side_parse(green_row, GREEN_LEFT, c))
                 return fault("expected: passes, Red's and Green's controls (like 12 --T--P L-T---)");
             r.passes.insert(r.passes.end(), count, c);
             continue;
@@ -226,13 +232,13 @@ void Replay_start(const Recording &r)
     green_alus = r.green_alus;
     red_voc = r.red_voc;
     green_voc = r.green_voc;
-    the_options[13].d1 = r.arena;
+    arena_choice = r.arena;
     tormays = r.tormays;
     VialaKerranPojat();
     draws = 0;
     sounds_seen = sounds.size();
     if (r.Boot)
-        BotGame_setup();
+        BotGame_setup(Chosen_skill());
     else
         NewGame_setup();
 }

@@ -52,3 +52,7 @@ std::vector<TraceLine> Play(const Recording &r);
 
 // rand() draws since Replay_start.
 long Replay_draws();
+
+// The ships' fields of a trace line as the match stands: pass=N, then each
+// ship's position, heading, pain, wins, death, cloak and shots in flight.
+TraceLine Replay_ships(int pass);

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/resources.h"
+#include "base/resources.h"
 #include "tests/fixture.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "shell/dialogs.h"
 #include "sys/keynames.h"
 #include "sys/dialog.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 
 namespace {
 
@@ -191,7 +191,7 @@ TEST_F(Dialogs, BotSetupStoresOnlyRedFromItsOwnLists)
 
     // In the whole setup the bot is Blue_Ufo with Mad.
     map01 = TextStream("");
-    BotGame_setup();
+    BotGame_setup(Chosen_skill());
     EXPECT_EQ(red_alus, 9);
     EXPECT_EQ(green_alus, 7);
     EXPECT_EQ(green_voc, 0);

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "shell/menu.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 #include "sys/display.h"
 #include "sys/screen.h"
 

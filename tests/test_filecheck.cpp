@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "sys/filecheck.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 #include "shell/startup.h"
 #include "sys/bmp.h"
 #include "tests/fixture.h"

@@ -16,12 +16,13 @@
 #include "match/hunter.h"
 #include "match/loop.h"
 #include "match/setup.h"
+#include "base/snapshot.h"
 #include "match/starts.h"
 #include "match/state.h"
 #include "match/weapons.h"
 #include "shell/dialogs.h"
 #include "shell/options.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 #include "shell/settings.h"
 #include "tests/files.h"
 #include "tests/replay.h"
@@ -86,49 +87,30 @@ void RandomRed()
         controls_held[Red][c] = red_row[c];
 }
 
-// Everything a pass can change, to see that the hunter's press changes none of it.
-struct World {
-    alus u1, u2;
-    missile k1[MISSILE_SLOTS], k2[MISSILE_SLOTS];
-    phasers l1[PHASER_SLOTS], l2[PHASER_SLOTS];
-    int counters[8];
-    int red_row[CONTROL_COUNT];
-};
-
-World Snapshot()
+// Two saves of the match state alike but for what the hunter's press may
+// write: the hunters' own plans, the rows of held controls and the shared
+// step it thinks with.
+bool SameBesidesThePress(Snapshot a, Snapshot b)
 {
-    World w;
-    w.u1 = ufo1;
-    w.u2 = ufo2;
-    memcpy(w.k1, kaveri1, sizeof kaveri1);
-    memcpy(w.k2, kaveri2, sizeof kaveri2);
-    memcpy(w.l1, laser1, sizeof laser1);
-    memcpy(w.l2, laser2, sizeof laser2);
-    int c[8] = {laskuri, laskuri2, laskuri3, laskuri4, kaantya, kaantya2, BootMoveTime, BootLiikkumis};
-    memcpy(w.counters, c, sizeof c);
-    memcpy(w.red_row, controls_held[Red], sizeof w.red_row);
-    return w;
+    for (Snapshot *s : {&a, &b}) {
+        memset(s->state.hunters, 0, sizeof s->state.hunters);
+        memset(s->state.controls_held, 0, sizeof s->state.controls_held);
+        s->state.S = s->state.X = s->state.Y = s->state.N = 0;
+    }
+    return memcmp(&a.state, &b.state, sizeof a.state) == 0;
 }
 
-bool Same(const World &a, const World &b)
-{
-    return memcmp(&a.u1, &b.u1, sizeof a.u1) == 0 && memcmp(&a.u2, &b.u2, sizeof a.u2) == 0 &&
-           memcmp(a.k1, b.k1, sizeof a.k1) == 0 && memcmp(a.k2, b.k2, sizeof a.k2) == 0 &&
-           memcmp(a.l1, b.l1, sizeof a.l1) == 0 && memcmp(a.l2, b.l2, sizeof a.l2) == 0 &&
-           memcmp(a.counters, b.counters, sizeof a.counters) == 0;
-}
-
-World before_pass;
+Snapshot before_pass, now;
 int touched = 0, red_row_pressed = 0;
 
 // Runs right after the hunter has pressed, before anything else in the pass.
 void CheckThenFlyRed()
 {
-    World now = Snapshot();
+    Match_save(now);
     // The keys are all up, so Red's row must be empty unless the hunter wrote it.
     for (int c = 0; c < CONTROL_COUNT; c++)
         red_row_pressed += controls_held[Red][c];
-    if (!Same(before_pass, now))
+    if (!SameBesidesThePress(before_pass, now))
         touched++;
     RandomRed();
 }
@@ -169,7 +151,7 @@ TEST_F(Hunter, EveryPassIsOneAPlayerCouldMake)
         red_left = 0;
         controls_hook = CheckThenFlyRed;
         for (int pass = 1; pass <= 3000; pass++) {
-            before_pass = Snapshot();
+            Match_save(before_pass);
             const alus pre = ufo2;
             const int gate = kaantya2 + 1, missile_charge = laskuri2 + 1, phaser_charge = laskuri4 + 1;
             if (!BotGame_pass())
@@ -394,8 +376,8 @@ TEST_F(Hunter, HunterMatchAgainstDesignedMatch)
         SCOPED_TRACE(c.skill);
         ASSERT_TRUE(SetBot(c.skill));
         MapStreams("3", "1", "4", "2");
-        the_options[13].d1 = 3; // Metal
-        BotGame_setup();
+        arena_choice = 3; // Metal
+        BotGame_setup(Chosen_skill());
         EXPECT_EQ(kehveli[0][0], c.first_tile);
         EXPECT_EQ(Hunter_match(), c.green_counts);
         EXPECT_EQ(ufo2.leveys, 26);

@@ -16,10 +16,11 @@
 
 #include "hud/overlays.h"
 #include "match/controls.h"
+#include "shell/control_settings.h"
 #include "match/loop.h"
 #include "match/state.h"
 #include "shell/keyfile.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 #include "shell/settings.h"
 #include "sys/keynames.h"
 #include "tests/fixture.h"

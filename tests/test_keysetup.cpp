@@ -11,7 +11,7 @@
 
 #include "match/controls.h"
 #include "shell/keysetup.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 #include "shell/settings.h"
 #include "sys/pads.h"
 #include "tests/fixture.h"

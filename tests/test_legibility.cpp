@@ -20,7 +20,7 @@
 #include "match/state.h"
 #include "shell/dialogs.h"
 #include "shell/options.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 #include "tests/fixture.h"
 #include "tools/overlay_text.h"
 

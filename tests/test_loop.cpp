@@ -12,7 +12,7 @@
 #include "shell/dialogs.h"
 #include "sys/dialog.h"
 #include "sys/pace.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 #include "tests/pixels.h"
 
 namespace {
@@ -168,7 +168,7 @@ TEST_F(Loop, LongestNameFitsTheResultScreen)
 TEST_F(Loop, EscapeMatchGoesToResultScreenAndChoosesTheMapAgain)
 {
     auto [cave, empty, nice, metal] = MapStreams();
-    the_options[13].d1 = 2;
+    arena_choice = 2;
     int passes = 0;
     on_wait = [&] {
         // Escape after five passes, Space on the result screen.
@@ -176,7 +176,7 @@ TEST_F(Loop, EscapeMatchGoesToResultScreenAndChoosesTheMapAgain)
             key[KEY_SPACE] = 1;
         } else if (++passes == 5) {
             key[KEY_ESC] = 1;
-            the_options[13].d1 = 3; // Metal chosen during the match, as with F6
+            arena_choice = 3; // Metal chosen during the match, as with F6
         }
     };
     NewGame();
@@ -192,8 +192,27 @@ struct Kind {
     bool (*pass)();
     int (*match)();
 };
-const Kind kinds[] = {{"two-player", NewGame_setup, NewGame_pass, NewGame},
-                      {"bot", BotGame_setup, BotGame_pass, BotGame}};
+// The setup and the match as the menu starts them: the shell's setup dialog first.
+const Kind kinds[] = {{"two-player",
+                       [] {
+                           NewGame_dialog();
+                           NewGame_setup();
+                       },
+                       NewGame_pass,
+                       [] {
+                           NewGame_dialog();
+                           return NewGame();
+                       }},
+                      {"bot",
+                       [] {
+                           BotGame_dialog();
+                           BotGame_setup(Chosen_skill());
+                       },
+                       BotGame_pass,
+                       [] {
+                           BotGame_dialog();
+                           return BotGame(Chosen_skill());
+                       }}};
 
 int missiles_flying()
 {

@@ -13,7 +13,7 @@
 #include "match/setup.h"
 #include "match/state.h"
 #include "shell/dialogs.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 
 namespace {
 
@@ -239,7 +239,7 @@ TEST_F(MapFile, TheStreamReadIsClosedAndForgotten)
 {
     MapStreams("7", "8", "9", "6");
     FILE *others[] = {map00, map01, map03};
-    the_options[13].d1 = 2;
+    arena_choice = 2;
     Mika_Rata();
     ASSERT_EQ(MAP, map02);
     LoadMap();

@@ -18,7 +18,7 @@
 #include "arena/mapfile.h"
 #include "arena/tiles.h"
 #include "match/state.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 #include "tests/fixture.h"
 #include "tests/files.h"
 

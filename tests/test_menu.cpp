@@ -12,7 +12,7 @@
 #include "shell/dialogs.h"
 #include "sys/dialog.h"
 #include "shell/menu.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 #include "tests/files.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "match/state.h"
 #include "shell/dialogs.h"
 #include "shell/menu.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 #include "tests/files.h"
 
 namespace {
@@ -59,12 +59,12 @@ TEST_F(MissingMaps, RemovedOrFolderGivesAnArenaWithoutWalls)
     EXPECT_EQ(getpixel(The_map, 5, 5), 0);
     VialaKerranPojat();
 
-    the_options[13].d1 = 3;
+    arena_choice = 3;
     NewGame_setup();
     EXPECT_EQ(walls(), 0);
     VialaKerranPojat();
 
-    the_options[13].d1 = 2; // Nice is still there
+    arena_choice = 2; // Nice is still there
     NewGame_setup();
     EXPECT_EQ(walls(), 4800);
     VialaKerranPojat();

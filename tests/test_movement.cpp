@@ -6,7 +6,7 @@
 #include "match/loop.h"
 #include "match/movement.h"
 #include "match/state.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 #include "tests/steps.h"
 #include "tests/pixels.h"
 

@@ -13,7 +13,7 @@
 #include "match/state.h"
 #include "shell/dialogs.h"
 #include "shell/options.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 
 namespace {
 

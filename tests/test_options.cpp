@@ -8,7 +8,7 @@
 #include "match/state.h"
 #include "shell/dialogs.h"
 #include "sys/dialog.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 #include "shell/options.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "shell/dialogs.h"
 #include "shell/options.h"
 #include "sys/pace.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 #include "tests/pixels.h"
 
 namespace {

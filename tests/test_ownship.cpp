@@ -15,7 +15,7 @@
 #include "match/ships.h"
 #include "match/state.h"
 #include "sys/filecheck.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 #include "shell/startup.h"
 #include "tests/fixture.h"
 #include "tests/startup_files.h"
@@ -112,6 +112,7 @@ protected:
             ufo1.y = AT_Y;
             ufo1.suunta = 0;
             ufo2.kuva = nullptr;
+            Turn_ships();
             Draw_ships();
             printf("\n");
             for (int y = AT_Y - MARGIN; y < AT_Y + SIDE + MARGIN; y++)

@@ -11,7 +11,7 @@
 #include "match/clock.h"
 #include "arena/tiles.h"
 #include "shell/dialogs.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ TEST_F(Setup, CapacityStaysUntilAnotherRowSetsIt)
     red_alus = 2; // Tank sets no capacity
     NewGame_setup();
     EXPECT_EQ(Missiles1, 6);
-    BotGame_setup();
+    BotGame_setup(Chosen_skill());
     EXPECT_EQ(Missiles1, 6);
     red_alus = 9; // Killer
     green_alus = 6;
@@ -103,12 +103,12 @@ TEST_F(Setup, TwoPlayerStartsDependOnShipSize)
 TEST_F(Setup, BotMatchIsAlwaysBlueUfoWithMadOnEmpty)
 {
     MapStreams("3", "1", "4", "2"); // Empty told apart by its first cell
-    the_options[13].d1 = 3; // Metal chosen in the options
+    arena_choice = 3; // Metal chosen in the options
     red_alus = 3;           // Car
     green_alus = 9;
     green_voc = 2;
     red_voc = 1;
-    BotGame_setup();
+    BotGame_setup(Chosen_skill());
     EXPECT_EQ(Boot, 1);
     EXPECT_EQ(green_alus, 7);
     EXPECT_EQ(green_voc, 0);
@@ -167,7 +167,7 @@ TEST_F(Setup, MapChoiceTable)
     auto [a, b, c, d] = MapStreams();
     struct { int choice; FILE *stream; } cases[] = {{0, a}, {1, b}, {2, c}, {3, d}, {4, b}, {-1, b}};
     for (const auto &k : cases) {
-        the_options[13].d1 = k.choice;
+        arena_choice = k.choice;
         Mika_Rata();
         EXPECT_EQ(MAP, k.stream) << k.choice;
     }
@@ -218,7 +218,8 @@ TEST_F(Setup, SetupLeavesCountersClockAndAgesAlone)
 TEST_F(Setup, NoExplosionOrCloakGoesOnIntoTheNextMatch)
 {
     struct Kind { const char *name; void (*setup)(); bool (*pass)(); };
-    const Kind kinds[] = {{"two-player", NewGame_setup, NewGame_pass}, {"bot", BotGame_setup, BotGame_pass}};
+    const Kind kinds[] = {{"two-player", NewGame_setup, NewGame_pass},
+                          {"bot", [] { BotGame_setup(Chosen_skill()); }, BotGame_pass}};
     for (const Kind &k : kinds) {
         ResetGame();
         red_alus = 8; // Black

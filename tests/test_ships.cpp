@@ -7,7 +7,7 @@
 #include "match/movement.h"
 #include "match/ships.h"
 #include "match/state.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 #include "tests/pixels.h"
 
 namespace {
@@ -57,6 +57,7 @@ TEST_F(Ships, EachHeadingIsDrawnAtSixteenTimesItsCodeLessOne)
         ufo1.y = 200;
         ufo2.x = 500;
         ufo2.y = 300;
+        Turn_ships();
         Draw_ships();
         EXPECT_EQ(ufo1.angle, angles[code]);
         EXPECT_EQ(ufo2.angle, angles[(code + 5) % 16]);
@@ -71,6 +72,7 @@ TEST_F(Ships, HeadingUpLeansOneUnitAnticlockwise)
     ufo1.suunta = ylos;
     ufo1.x = ufo1.y = 100;
     ufo2.x = ufo2.y = 300;
+    Turn_ships();
     Draw_ships();
     rotate_sprite(want, red_pic, 100, 100, ftofix(0));
     rotate_sprite(want, green_pic, 300, 300, ftofix(-1));
@@ -87,6 +89,7 @@ TEST_F(Ships, GreenIsDrawnOverRed)
     ufo1.x = 200;
     ufo2.x = 240;
     ufo1.y = ufo2.y = 200;
+    Turn_ships();
     Draw_ships();
     rotate_sprite(want, red_pic, 200, 200, ftofix(63));
     rotate_sprite(want, green_pic, 240, 200, ftofix(63));
@@ -103,6 +106,7 @@ TEST_F(Ships, CloakedShipLeavesTheArenaShowing)
     ufo1.suunta = alaoi_2;
     ufo2.x = 700;
     ufo2.y = 500;
+    Turn_ships();
     Draw_ships();
     rotate_sprite(want, Cloaking, 100, 100, ftofix(111));
     rotate_sprite(want, green_pic, 700, 500, ftofix(-1));
@@ -121,6 +125,7 @@ TEST_F(Ships, ShipOverAnEdgeIsClipped)
     ufo2.x = 790;
     ufo2.y = -20;
     ufo2.suunta = alas;
+    Turn_ships();
     Draw_ships();
     // The library drawing the same on a canvas 100 pixels larger on every
     // side (its rotate_sprite is undefined for positions below 0).

@@ -3,7 +3,7 @@
 
 
 #include "sys/screen.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 #include "tests/pixels.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "shell/dialogs.h"
 #include "shell/menu.h"
 #include "shell/options.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 #include "tests/files.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -58,11 +58,11 @@ protected:
         green_alus = pick(12);
         red_voc = pick(4);
         green_voc = pick(4);
-        the_options[13].d1 = pick(4);
+        arena_choice = pick(4);
         if (two_player)
             NewGame_setup();
         else
-            BotGame_setup();
+            BotGame_setup(Chosen_skill());
         for (;;) {
             press_random_keys();
             bool going = two_player ? NewGame_pass() : BotGame_pass();

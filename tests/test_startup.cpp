@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "shell/resources.h"
+#include "base/resources.h"
 #include "shell/startup.h"
 #include "tests/fixture.h"
 #include "tests/startup_files.h"

@@ -7,7 +7,7 @@
 #include "arena/mapfile.h"
 #include "arena/tiles.h"
 #include "match/state.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 #include "tests/pixels.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "arena/walls.h"
 #include "match/loop.h"
 #include "match/weapons.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "match/loop.h"
 #include "match/weapons.h"
 #include "shell/options.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 
 namespace {
 

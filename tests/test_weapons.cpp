@@ -7,7 +7,7 @@
 #include "arena/tiles.h"
 #include "match/loop.h"
 #include "match/weapons.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "match/starts.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 #include "tools/art.h"
 #include "tools/output.h"
 #include "tools/overlay_text.h"

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "shell/resources.h"
+#include "base/resources.h"
 #include "tools/art.h"
 #include "tools/output.h"
 #include "tools/palette.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "shell/resources.h"
+#include "base/resources.h"
 #include "tools/art.h"
 #include "tools/output.h"
 #include "tools/random.h"

@@ -13,7 +13,7 @@
 #include "arena/tiles.h"
 #include "match/state.h"
 #include "sys/filecheck.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 #include "tools/maptool/layout.h"
 #include "tools/maptool/picture.h"
 #include "tools/maptool/reasons.h"

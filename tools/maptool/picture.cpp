@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "sys/filecheck.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 #include "tools/maptool/png.h"
 #include "tools/maptool/starts.h"
 

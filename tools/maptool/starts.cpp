@@ -15,7 +15,7 @@
 #include "match/movement.h"
 #include "match/starts.h"
 #include "match/state.h"
-#include "shell/resources.h"
+#include "base/resources.h"
 #include "tools/maptool/layout.h"
 #include "tools/maptool/reasons.h"
 

@@ -15,8 +15,8 @@
 
 #include "arena/mapfile.h"
 #include "arena/tiles.h"
-#include "match/state.h"
-#include "shell/resources.h"
+#include "base/state.h"
+#include "base/resources.h"
 
 namespace {
 std::string dir, out; // the data folder, the folder written to

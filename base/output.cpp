@@ -1,0 +1,12 @@
+// output.cpp -- the switches of a pass's frame, sounds and rumble.
+#include "base/output.h"
+
+#include "sys/sound.h"
+
+MatchOutput match_output;
+
+void Match_sample(SAMPLE *spl, int vol, int pan, int pitch)
+{
+    if (match_output.sound)
+        Sys_PlaySample(spl, vol, pan, pitch);
+}
