@@ -4,11 +4,13 @@
 #include <SDL.h>
 #include <alsa/asoundlib.h>
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include "sys/mixer.h"
 
@@ -21,13 +23,19 @@ constexpr int FRAMES = 512; // each fill of the device: 11.6 ms at 44100
 
 std::unique_ptr<Mixer> mixer;
 SDL_AudioDeviceID device = 0;
+int device_rate = 0, device_frames = 0;
 
-// ALSA writes each step of a failed open on stderr; the first (what was
-// missing underneath) and the last (the device that could not be opened) are kept.
+// ALSA writes each step of a failed open on stderr; none of it goes there.
+// Of the opening of the device itself the first (what was missing
+// underneath) and the last (the device that could not be opened) are kept:
+// SDL's listing of the devices, before and beside it, complains of other things.
 char alsa_first[128], alsa_last[128];
+std::atomic<std::thread::id> opener; // the thread opening the device, while it does
 
 void alsa_complaint(const char *, int, const char *, int, const char *format, ...)
 {
+    if (std::this_thread::get_id() != opener)
+        return;
     va_list args;
     va_start(args, format);
     vsnprintf(alsa_first[0] ? alsa_last : alsa_first, sizeof alsa_first, format, args);
@@ -38,7 +46,7 @@ void alsa_complaint(const char *, int, const char *, int, const char *format, ..
 void fill(void *, Uint8 *stream, int bytes) { mixer->render(reinterpret_cast<int16_t *>(stream), bytes / 4); }
 
 // The device, or 0 with SDL's sound shut again and the reason in why.
-SDL_AudioDeviceID open_device(bool alsa_only, int *rate, char *why, size_t size)
+SDL_AudioDeviceID open_device(bool alsa_only, int *rate, int *frames, char *why, size_t size)
 {
     // The library and the game handle the signals; SDL is here for the device alone.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -60,11 +68,15 @@ SDL_AudioDeviceID open_device(bool alsa_only, int *rate, char *why, size_t size)
         want.samples = FRAMES;
         want.callback = fill;
         // Mixed at the device's own rate, so SDL has nothing to convert.
+        opener = std::this_thread::get_id();
         id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+        opener = std::thread::id();
         if (id == 0)
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        else
+        else {
             *rate = have.freq;
+            *frames = have.samples;
+        }
     }
     snd_lib_error_set_handler(nullptr);
     SDL_ResetHint(SDL_HINT_AUDIODRIVER);
@@ -97,9 +109,9 @@ int Sys_Sound_open()
     if (card == DIGI_NONE)
         return 0;
     const bool alsa_only = card == DIGI_ALSA;
-    int rate = RATE;
+    int rate = RATE, frames = FRAMES;
     char why[ALLEGRO_ERROR_SIZE];
-    const SDL_AudioDeviceID id = open_device(alsa_only, &rate, why, sizeof why);
+    const SDL_AudioDeviceID id = open_device(alsa_only, &rate, &frames, why, sizeof why);
     if (id == 0) {
         if (alsa_only) {
             snprintf(allegro_error, ALLEGRO_ERROR_SIZE, "%s", why);
@@ -115,6 +127,8 @@ int Sys_Sound_open()
         mixer->set_volume(volume);
     mixer->set_flip_pan(get_config_int("sound", "flip_pan", 0) != 0);
     device = id;
+    device_rate = rate;
+    device_frames = frames;
     SDL_PauseAudioDevice(device, 0);
     return 0;
 }
@@ -126,7 +140,10 @@ void Sys_Sound_close()
     SDL_CloseAudioDevice(device);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     device = 0;
+    device_rate = device_frames = 0;
     mixer.reset();
 }
 
 bool Sys_Sound_playing() { return device != 0; }
+int Sys_Sound_rate() { return device_rate; }
+int Sys_Sound_frames() { return device_frames; }
