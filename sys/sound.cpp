@@ -24,8 +24,13 @@ constexpr int FRAMES = 512; // each fill of the device: 11.6 ms at 44100
 std::unique_ptr<Mixer> mixer;
 SDL_AudioDeviceID device = 0;
 int device_rate = 0, device_frames = 0;
+// SDL's sound stays up after a failed open: shutting it waits up to 0.1 s
+// for SDL's thread that watches ALSA's devices, which the start of the game
+// should not. It goes with Sys_Sound_close or SDL_Quit at the end.
+bool sdl_up = false;
 
-// ALSA writes each step of a failed open on stderr; none of it goes there.
+// ALSA writes each step of a failed open on stderr; none of it goes there
+// while SDL's sound is up.
 // Of the opening of the device itself the first (what was missing
 // underneath) and the last (the device that could not be opened) are kept:
 // SDL's listing of the devices, before and beside it, complains of other things.
@@ -45,7 +50,7 @@ void alsa_complaint(const char *, int, const char *, int, const char *format, ..
 // The device starts paused and is let go only once the mixer is there.
 void fill(void *, Uint8 *stream, int bytes) { mixer->render(reinterpret_cast<int16_t *>(stream), bytes / 4); }
 
-// The device, or 0 with SDL's sound shut again and the reason in why.
+// The device, or 0 with the reason in why.
 SDL_AudioDeviceID open_device(bool alsa_only, int *rate, int *frames, char *why, size_t size)
 {
     // The library and the game handle the signals; SDL is here for the device alone.
@@ -60,7 +65,8 @@ SDL_AudioDeviceID open_device(bool alsa_only, int *rate, int *frames, char *why,
     alsa_first[0] = alsa_last[0] = 0;
     snd_lib_error_set_handler(alsa_complaint);
     SDL_AudioDeviceID id = 0;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    sdl_up = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (sdl_up) {
         SDL_AudioSpec want{}, have{};
         want.freq = RATE;
         want.format = AUDIO_S16SYS;
@@ -71,14 +77,11 @@ SDL_AudioDeviceID open_device(bool alsa_only, int *rate, int *frames, char *why,
         opener = std::this_thread::get_id();
         id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
         opener = std::thread::id();
-        if (id == 0)
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        else {
-            *rate = have.freq;
-            *frames = have.samples;
-        }
+        *rate = have.freq;
+        *frames = have.samples;
+    } else {
+        snd_lib_error_set_handler(nullptr);
     }
-    snd_lib_error_set_handler(nullptr);
     SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     // ALSA's own words name what was missing better than SDL's summary of them.
     if (id == 0 && alsa_last[0] && strcmp(alsa_first, alsa_last) != 0)
@@ -135,10 +138,13 @@ int Sys_Sound_open()
 
 void Sys_Sound_close()
 {
-    if (!device)
-        return;
-    SDL_CloseAudioDevice(device);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (device)
+        SDL_CloseAudioDevice(device);
+    if (sdl_up) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        snd_lib_error_set_handler(nullptr);
+    }
+    sdl_up = false;
     device = 0;
     device_rate = device_frames = 0;
     mixer.reset();
