@@ -301,40 +301,58 @@ TEST_F(Device, SettingsFileAsksForNoSoundOrForALSAOnly)
     EXPECT_TRUE(Sys_Sound_playing());
 }
 
-// The whole way: Sys_PlaySample through the mixer and SDL's callback into a file.
+// The whole way: Sys_PlaySample through the mixer and SDL's callback into a
+// file, with the settings file's volume, pan and voices in force. Each
+// sample lasts 0.1 s: 4409 frames at 44100 of its own value, and the last
+// leading into silence.
 TEST_F(Device, ASampleReachesTheDevice)
 {
-    char path[] = "/tmp/vennaroikka-sound-XXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", path, 1);
-    int result = -1;
-    EXPECT_EQ(Open(&result).find("no sound card"), std::string::npos);
-    ASSERT_EQ(result, 0);
-    ASSERT_TRUE(Sys_Sound_playing());
-    Constant s(20000, 2205); // 0.1 s
-    Sys_PlaySample(&s.spl, 255, 0, 1000);
-    std::vector<int16_t> written;
-    for (int tries = 0; tries < 100; tries++) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        std::ifstream in(path, std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        written.assign(reinterpret_cast<const int16_t *>(bytes.data()),
-                       reinterpret_cast<const int16_t *>(bytes.data()) + bytes.size() / 2);
-        if (Sounding(written) > 0 && written.size() > size_t(Sounding(written)) * 2 + 2048)
-            break;
+    struct Case { const char *settings; bool two; int left, right; } cases[] = {
+        {"", false, 10000, 0},
+        {"[sound]\ndigi_volume = 128\nflip_pan = 1\n", false, 0, 5019},
+        {"[sound]\ndigi_voices = 1\n", true, 5000, 0}, // the second sound takes the only voice
+    };
+    for (const Case &c : cases) {
+        char path[] = "/tmp/vennaroikka-sound-XXXXXX";
+        const int fd = mkstemp(path);
+        ASSERT_GE(fd, 0);
+        close(fd);
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", path, 1);
+        Settings(c.settings);
+        int result = -1;
+        EXPECT_EQ(Open(&result).find("no sound card"), std::string::npos);
+        ASSERT_EQ(result, 0);
+        ASSERT_TRUE(Sys_Sound_playing());
+        EXPECT_EQ(Sys_Sound_rate(), 44100);
+        EXPECT_EQ(Sys_Sound_frames(), 512);
+        Constant a(10000, 2205), b(5000, 2205);
+        Sys_PlaySample(&a.spl, 255, 0, 1000);
+        if (c.two)
+            Sys_PlaySample(&b.spl, 255, 0, 1000);
+        std::vector<int16_t> written;
+        for (int tries = 0; tries < 100; tries++) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::ifstream in(path, std::ios::binary);
+            std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            written.assign(reinterpret_cast<const int16_t *>(bytes.data()),
+                           reinterpret_cast<const int16_t *>(bytes.data()) + bytes.size() / 2);
+            if (Sounding(written) > 0 && written.size() > size_t(Sounding(written)) * 2 + 2048)
+                break;
+        }
+        Sys_Sound_close();
+        unlink(path);
+        int left = 0, right = 0, sum = 0, other_side = 0;
+        for (size_t i = 0; i + 1 < written.size(); i += 2) {
+            left += c.left && written[i] == c.left;
+            right += c.right && written[i + 1] == c.right;
+            sum += written[i] == 15000;
+            other_side += c.left ? written[i + 1] != 0 : written[i] != 0;
+        }
+        EXPECT_EQ(left + right, 4409) << c.settings;
+        EXPECT_EQ(sum, 0) << c.settings << ": two voices sounded";
+        EXPECT_EQ(other_side, 0) << c.settings;
     }
-    Sys_Sound_close();
-    unlink(path);
-    int left = 0, right = 0;
-    for (size_t i = 0; i + 1 < written.size(); i += 2) {
-        left += written[i] == 20000;
-        right += written[i + 1] != 0;
-    }
-    EXPECT_EQ(left, 4409) << "0.1 s of the sample at 44100 frames a second, the last frame leading into silence";
-    EXPECT_EQ(right, 0) << "pan 0 reached the right";
 }
 
 } // namespace
