@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -89,7 +90,7 @@ int main(int argc, char **argv)
     const double fill_ms = 1000.0 * FRAMES / RATE;
     printf("\nmixing at %d Hz, fills of %d frames (%.1f ms of sound each):\n", RATE, FRAMES, fill_ms);
     printf("%8s %6s %12s %14s\n", "voices", "freq", "us a fill", "% of a core");
-    for (int n : {1, 2, 4, 8, 16, 64})
+    for (int n : {0, 1, 2, 4, 8, 16, 64})
         for (int freq : {1000, 1370}) {
             const double us = fill_us(n, freq);
             printf("%8d %6d %12.2f %14.3f\n", n, freq, us, 100.0 * us / (fill_ms * 1000.0));
@@ -105,10 +106,25 @@ int main(int argc, char **argv)
     printf("\nstarting the longest sample: %.2f us each\n", (cpu_us() - t0) / plays);
 
     // The device this machine gives (SDL_AUDIODRIVER picks another).
-    if (Sys_Sound_open() == 0 && Sys_Sound_playing())
+    if (Sys_Sound_open() == 0 && Sys_Sound_playing()) {
         printf("\nthe sound device: %d Hz, fills of %d frames (%.1f ms)\n", Sys_Sound_rate(), Sys_Sound_frames(),
                1000.0 * Sys_Sound_frames() / Sys_Sound_rate());
-    else
+        // The whole program's processor time over five seconds with the device
+        // open: in silence, then with a shot's sound started every 0.1 s.
+        for (int busy = 0; busy < 2; busy++) {
+            rusage r0, r1;
+            getrusage(RUSAGE_SELF, &r0);
+            for (int i = 0; i < 50; i++) {
+                if (busy)
+                    Sys_PlaySample(samples[size_t(i) % samples.size()], 500, 128, 1000);
+                usleep(100000);
+            }
+            getrusage(RUSAGE_SELF, &r1);
+            const double us = (r1.ru_utime.tv_sec - r0.ru_utime.tv_sec + r1.ru_stime.tv_sec - r0.ru_stime.tv_sec) * 1e6
+                              + (r1.ru_utime.tv_usec - r0.ru_utime.tv_usec + r1.ru_stime.tv_usec - r0.ru_stime.tv_usec);
+            printf("%s: %.3f %% of a core\n", busy ? "a sound every 0.1 s" : "silent", 100.0 * us / 5e6);
+        }
+    } else
         printf("\nno sound device here\n");
     Sys_Sound_close();
     return 0;
