@@ -55,6 +55,8 @@ SDL_AudioDeviceID open_device(bool alsa_only, int *rate, int *frames, char *why,
 {
     // The library and the game handle the signals; SDL is here for the device alone.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The name the desktop's volume control shows.
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Vennaroikka");
     if (alsa_only) {
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "alsa");
         // SDL's ALSA driver opens the device AUDIODEV names; one set outside the game wins.
@@ -77,8 +79,10 @@ SDL_AudioDeviceID open_device(bool alsa_only, int *rate, int *frames, char *why,
         opener = std::this_thread::get_id();
         id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
         opener = std::thread::id();
-        *rate = have.freq;
-        *frames = have.samples;
+        if (id) {
+            *rate = have.freq;
+            *frames = have.samples;
+        }
     } else {
         snd_lib_error_set_handler(nullptr);
     }
