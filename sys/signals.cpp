@@ -84,17 +84,20 @@ void Sys_signals_start()
     // lost, and the game goes on to its own end and status.
     signal(SIGPIPE, SIG_IGN);
     sigemptyset(&taken);
+    int takes = 0;
     for (int s : quit_signals) {
         struct sigaction old;
-        if (sigaction(s, nullptr, &old) == 0 && old.sa_handler != SIG_IGN)
+        if (sigaction(s, nullptr, &old) == 0 && old.sa_handler != SIG_IGN) {
             sigaddset(&taken, s);
+            takes++;
+        }
     }
     // An ignored one is held back too, so that the library's handler never
     // runs for it either: it waits unseen until the process ends.
     sigset_t set = quit_set();
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
     pthread_t thread;
-    if (pthread_create(&thread, nullptr, taker, nullptr) == 0)
+    if (takes > 0 && pthread_create(&thread, nullptr, taker, nullptr) == 0)
         pthread_detach(thread);
 }
 
