@@ -100,14 +100,14 @@ done
 
 # Started from a folder without the game's files, the program in the build
 # finds them in its data folder and plays; a settings file named from where
-# it was started is still read.
-printf '# nothing but a comment\n' >"$SCRATCH/empty/mine.cfg"
+# it was started is still read (its unknown section warned of).
+printf '[nosuchsection]\n' >"$SCRATCH/empty/mine.cfg"
 WORK_DIR=$SCRATCH/empty GAME_ARGS=(--config mine.cfg)
 start_game
 wait_still 5
 from_elsewhere=$(screen_sum)
 stop_game
-! grep -q 'mine.cfg' "$GAME_ERR" || fail "the settings named from the folder it started in: $(cat "$GAME_ERR")"
+grep -qF "$SCRATCH/empty/mine.cfg" "$GAME_ERR" || fail "the settings named from the folder it started in were not read: $(cat "$GAME_ERR")"
 GAME_ARGS=()
 
 # The whole way with good files.
