@@ -15,7 +15,7 @@ cmake --build build -j"$jobs"
 cmake -S . -B build-sanitize -DVENNAROIKKA_SANITIZE=ON -DVENNAROIKKA_BENCH=OFF >/dev/null
 cmake --build build-sanitize -j"$jobs"
 (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --output-on-failure -j"$jobs" -LE window)
+  LSAN_OPTIONS=suppressions=$PWD/../tests/lsan.supp ctest --output-on-failure -j"$jobs" -LE window)
 
 # The map and replay readers under the fuzzer, each for a bounded time.
 bash fuzz/run.sh "${VENNAROIKKA_FUZZ_SECONDS:-60}"

@@ -14,10 +14,15 @@
 #include "shell/startup.h"
 #include "sys/bmp.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <strings.h>
+#include <vector>
 
 char failure_text[1024] = "";
 
@@ -94,13 +99,95 @@ static int open_screen()
     return Sys_Display_open(m, n == SYS_SCALE_DEFAULT && m == SYS_MODE_FULLSCREEN ? SYS_SCALE_AUTO : n);
 }
 
+// A name or value from outside, on one line of the console: control
+// characters shown as '?', cut to a readable length.
+static std::string printable(const char *s)
+{
+    std::string out;
+    for (; *s && out.size() < 200; s++)
+        out += static_cast<unsigned char>(*s) < 32 || *s == 127 ? '?' : *s;
+    return *s ? out + "..." : out;
+}
+
+static bool holds_game_files(const std::string &folder)
+{
+    static const char *const names[] = {"OwnShip.bmp", "sound01.dat", "sound02.dat", "pictures.dat",
+                                        "ship.dat", "Textures.dat", "Missiles.dat", "Cave.map",
+                                        "Empty.map", "Nice.map", "Metal.map"};
+    struct stat st;
+    for (const char *name : names)
+        if (stat((folder + "/" + name).c_str(), &st) == 0)
+            return true;
+    return false;
+}
+
+static std::string parent(const std::string &path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos || slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string Game_folder(const std::string &exe, std::string *looked_in)
+{
+    char here[4096];
+    std::vector<std::string> folders = {getcwd(here, sizeof here) ? here : "."};
+    if (!exe.empty() && exe[0] == '/') {
+        const std::string beside = parent(exe);
+        folders.push_back(beside);
+        folders.push_back(beside + "/data");
+        // Installed, the program is <prefix>/lib/vennaroikka/vennaroikka.
+        folders.push_back(parent(parent(beside)) + "/share/games/vennaroikka");
+    }
+    std::string list;
+    for (size_t i = 0; i < folders.size(); i++) {
+        if (holds_game_files(folders[i]))
+            return i == 0 ? "" : folders[i];
+        bool again = false;
+        for (size_t j = 0; j < i; j++)
+            again = again || folders[j] == folders[i];
+        if (!again)
+            list += (list.empty() ? "" : ", ") + printable(folders[i].c_str());
+    }
+    if (looked_in)
+        *looked_in = list;
+    return "";
+}
+
+// The game's files are looked for where it is started first; a player
+// who runs the program from elsewhere plays from the folder that has them.
+// Returns false when none has them, with the folders looked in.
+static bool find_game_files(std::string *looked_in)
+{
+    char exe[4096];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    std::string looked;
+    const std::string folder = Game_folder(n > 0 ? std::string(exe, size_t(n)) : "", &looked);
+    if (!folder.empty()) {
+        // A settings file named from here is still the same file there.
+        char here[4096];
+        if (settings_file[0] && settings_file[0] != '/' && getcwd(here, sizeof here)) {
+            const std::string whole = std::string(here) + "/" + settings_file;
+            if (whole.size() < sizeof settings_file)
+                snprintf(settings_file, sizeof settings_file, "%s", whole.c_str());
+        }
+        if (chdir(folder.c_str()) == 0)
+            return true;
+    }
+    *looked_in = looked;
+    return looked.empty(); // empty: the files are here
+}
+
 int Init()
 {
+    std::string looked_in;
+    const bool files_found = find_game_files(&looked_in);
     Sys_Display_name();
     if (allegro_init() != 0) {
         Say_failure("Error initialising Allegro\n");
-        if (allegro_error[0])
-            Say_failure("%s\n", allegro_error);
+        const char *display = getenv("DISPLAY");
+        Say_failure("No X display could be opened (%s)%s%s\n",
+                    display ? ("DISPLAY=" + printable(display)).c_str() : "DISPLAY is not set",
+                    allegro_error[0] ? ": " : "", allegro_error);
         return 1;
     }
     Settings_read();
@@ -121,8 +208,11 @@ int Init()
         return 1;
     }
 
-    if (Load_everything() != 0)
+    if (Load_everything() != 0) {
+        if (!files_found)
+            Say_failure("The game's files are in none of these folders: %s\n", looked_in.c_str());
         return 1;
+    }
 
     set_palette(static_cast<RGB *>(data[PIC_PALETTE].dat));
     buf = create_bitmap(buf_x, buf_y);

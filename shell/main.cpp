@@ -11,6 +11,10 @@
 #include "shell/startup.h"
 #include "sys/signals.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <initializer_list>
 
 // The pictures reach the screen through the back buffer, like every frame.
@@ -36,7 +40,7 @@ static void release()
     Sys_Pads_stop();
 }
 
-// The game ended from outside, by SIGTERM, SIGINT or SIGHUP or by the
+// The game ended from outside, by SIGTERM, SIGINT, SIGHUP or SIGQUIT or by the
 // window's close button: the same shutdown as Quit's, without the exit
 // picture. A close is the player's own quit and ends with the banner.
 static void quit_at_once(int status)
@@ -48,16 +52,38 @@ static void quit_at_once(int status)
     exit(status);
 }
 
+// A standard stream the game was started without would be taken by the
+// next file opened (the X connection, a data file), and the console lines
+// written into it.
+static void open_closed_streams()
+{
+    for (int fd = 0; fd < 3; fd++) {
+        if (fcntl(fd, F_GETFD) != -1)
+            continue;
+        const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (opened >= 0 && opened != fd) {
+            dup2(opened, fd);
+            close(opened);
+        }
+    }
+}
+
 int main(int argc, char **argv)
 {
+    open_closed_streams();
+    if (argc == 3 && !strcmp(argv[1], "--notice"))
+        return Sys_Notice_show(argv[2]);
+    Sys_signals_start();
     const int status = Settings_command_line(argc, argv);
     if (status >= 0)
         return status;
-    Sys_signals_hold();
     if (Init() != 0) {
         fflush(stdout);
-        Sys_signals_release();
-        Sys_Notice(failure_text);
+        // By its name, so that the notice's process is called as the game is.
+        char self[4096];
+        const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+        self[n > 0 ? n : 0] = 0;
+        Sys_Notice(self, failure_text);
         return 1;
     }
     Sys_quit_hook = quit_at_once;

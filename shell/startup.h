@@ -1,10 +1,20 @@
 // startup.h -- start-up and shutdown: the library and the screen, the loading
 // and testing of every file, and the exit banner.
 #pragma once
+#include <string>
 
-// Everything up to the first splash: the library, the screen, sound, the
-// files. 0 when everything is ready, 1 after a failure message. Called by main.
+// Everything up to the first splash: the folder of the game's files, the
+// library, the screen, sound, the files. 0 when everything is ready, 1 after
+// a failure message. Called by main.
 int Init();
+
+// The folder to play from when the current one holds none of the game's
+// files: the first of the folder of the program at exe (an absolute path),
+// its data/ folder and the installed data folder (the program in
+// <prefix>/lib/vennaroikka, the files in <prefix>/share/games/vennaroikka)
+// that holds any. "" to stay: the current folder holds some, or none of them
+// does, and then looked_in lists every folder looked in, on one line.
+std::string Game_folder(const std::string &exe, std::string *looked_in);
 
 // Loads OwnShip.bmp, the six datafiles and the four map streams, then tests
 // them in the same order; at the first one missing or unreadable it shuts

@@ -1,53 +1,55 @@
-// notice.cpp -- a start-up failure shown in a window by xmessage.
+// notice.cpp -- a start-up failure shown in a window by a process of its
+// own, which outlives the game.
 #include "sys/notice.h"
 
+#include <SDL.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
+#include <initializer_list>
 
 extern char **environ;
 
-void Sys_Notice(const char *text)
+void Sys_Notice(const char *program, const char *text)
 {
-    const char *display = getenv("DISPLAY");
-    if (!text || !*text || !display || !*display || isatty(STDERR_FILENO))
+    const char *x = getenv("DISPLAY");
+    const char *wayland = getenv("WAYLAND_DISPLAY");
+    if (!program || !*program || !text || !*text)
         return;
-    int pipe_fds[2];
-    if (pipe(pipe_fds) != 0)
+    if (isatty(STDIN_FILENO) || isatty(STDOUT_FILENO) || isatty(STDERR_FILENO))
+        return;
+    if ((!x || !*x) && (!wayland || !*wayland))
         return;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipe_fds[0], STDIN_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipe_fds[1]);
-    char *argv[] = {const_cast<char *>("xmessage"), const_cast<char *>("-title"), const_cast<char *>("Vennaroikka"),
-                    const_cast<char *>("-center"), const_cast<char *>("-default"), const_cast<char *>("okay"),
-                    const_cast<char *>("-file"), const_cast<char *>("-"), nullptr};
+    for (int fd = 0; fd < 3; fd++)
+        posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
+    // The X connection, the data files, a pipe whose reader waits for the end.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    for (int s : {SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGPIPE})
+        sigaddset(&defaults, s);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    // Its own session: a signal to the game's process group (Ctrl-C, a
+    // launcher's timeout) leaves it be, and the game's end does not wait on it.
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    char *argv[] = {const_cast<char *>("vennaroikka"), const_cast<char *>("--notice"), const_cast<char *>(text),
+                    nullptr};
     pid_t pid;
-    const int spawned = posix_spawnp(&pid, "xmessage", &actions, nullptr, argv, environ);
+    posix_spawn(&pid, program, &actions, &attr, argv, environ);
+    posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
-    close(pipe_fds[0]);
-    if (spawned == 0) {
-        // A window closed before it read everything must not end the game.
-        void (*was)(int) = signal(SIGPIPE, SIG_IGN);
-        size_t left = strlen(text);
-        while (left > 0) {
-            const ssize_t n = write(pipe_fds[1], text, left);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            text += n;
-            left -= size_t(n);
-        }
-        signal(SIGPIPE, was);
-    }
-    close(pipe_fds[1]);
-    if (spawned == 0)
-        while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-        }
+}
+
+int Sys_Notice_show(const char *text)
+{
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Vennaroikka", text, nullptr) == 0 ? 0 : 1;
 }

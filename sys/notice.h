@@ -2,7 +2,13 @@
 // where nobody reads its terminal output.
 #pragma once
 
-// Shows the text in a small window and waits until it is dismissed, when
-// there is a display and stderr is not a terminal; otherwise does nothing.
-// The text reaches the window as data, never through a shell.
-void Sys_Notice(const char *text);
+// When none of standard input, output and error is a terminal and there is
+// a display: starts program (the game's own, by its path) as `program
+// --notice TEXT` in a session of its own, its standard streams on /dev/null
+// and none of the caller's descriptors, and returns at once. The text goes
+// as an argument, never through a shell. Otherwise does nothing.
+void Sys_Notice(const char *program, const char *text);
+
+// The notice's side: shows the text in a small window until it is
+// dismissed; 0 when it was shown.
+int Sys_Notice_show(const char *text);

@@ -1,11 +1,12 @@
-// signals.cpp -- the handlers of SIGTERM, SIGINT and SIGHUP, the close button's
-// note, and the watchdog of the shutdown a signal asks for.
+// signals.cpp -- SIGTERM, SIGINT, SIGHUP and SIGQUIT taken by a thread of
+// their own, the close button's note, the watchdog of the shutdown a signal
+// asks for, and SIGPIPE ignored.
 #include "sys/signals.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <pthread.h>
-#include <semaphore.h>
 #include <signal.h>
 #include <time.h>
 #include <unistd.h>
@@ -14,16 +15,14 @@ void (*Sys_quit_hook)(int) = nullptr;
 
 namespace {
 
-const int quit_signals[] = {SIGTERM, SIGINT, SIGHUP};
-constexpr int QUIT_SIGNALS = sizeof quit_signals / sizeof quit_signals[0];
+const int quit_signals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
 constexpr int WATCHDOG_SECONDS = 2;
 
-bool ignored[QUIT_SIGNALS];
-bool held = false;
-pthread_t game_thread; // the only thread that runs the shutdown
-volatile sig_atomic_t quit_signal = 0;
-volatile sig_atomic_t closed = 0; // the window's close button
-sem_t watchdog_start; // posted by the first handler that runs
+sigset_t taken;            // the quit signals not ignored at start
+pthread_t game_thread;     // the only thread that runs the shutdown
+std::atomic<bool> installed{false};
+std::atomic<int> quit_signal{0};
+std::atomic<bool> closed{false}; // the window's close button
 
 sigset_t quit_set()
 {
@@ -34,24 +33,35 @@ sigset_t quit_set()
     return set;
 }
 
-void on_quit_signal(int sig)
+// What is printed so far goes out, unless the game is halfway through a
+// line of its own (its lock held): then waiting for it could be for ever.
+[[noreturn]] void end_now(int sig)
 {
-    if (quit_signal)
-        return;
-    quit_signal = sig;
-    sem_post(&watchdog_start);
+    if (ftrylockfile(stdout) == 0) {
+        fflush_unlocked(stdout);
+        funlockfile(stdout);
+    }
+    _exit(128 + sig);
 }
 
-// The shutdown talks to the display; with the display gone it can wait for
-// ever inside the library. The status is the same either way.
-void *watchdog(void *)
+// The signals are held back in every thread and taken here one at a time,
+// so no handler of the library or of SDL ever runs for them. During
+// start-up there is no wait for the game to leave from: the end is at once.
+// Later the first signal is noted, and the shutdown it starts gets a couple
+// of seconds: it talks to the display, and with the display gone it can
+// wait for ever inside the library. The status is the same either way.
+void *taker(void *)
 {
-    while (sem_wait(&watchdog_start) != 0) {
+    int sig = 0;
+    while (sigwait(&taken, &sig) != 0 || sig == 0) {
     }
+    if (!installed)
+        end_now(sig);
+    quit_signal = sig;
     timespec left = {WATCHDOG_SECONDS, 0};
     while (nanosleep(&left, &left) != 0) {
     }
-    _exit(128 + quit_signal);
+    end_now(sig);
 }
 
 // Whoever ends the process once a signal has asked for the end (the library,
@@ -59,58 +69,47 @@ void *watchdog(void *)
 // with the signal's status.
 void exit_with_signal_status()
 {
-    if (!quit_signal)
+    const int sig = quit_signal;
+    if (!sig)
         return;
     fflush(nullptr);
-    _exit(128 + quit_signal);
+    _exit(128 + sig);
 }
 
 } // namespace
 
-void Sys_signals_hold()
+void Sys_signals_start()
 {
-    for (int i = 0; i < QUIT_SIGNALS; i++) {
+    // Output to a pipe nobody reads any more (`vennaroikka | head -1`) is
+    // lost, and the game goes on to its own end and status.
+    signal(SIGPIPE, SIG_IGN);
+    sigemptyset(&taken);
+    int takes = 0;
+    for (int s : quit_signals) {
         struct sigaction old;
-        ignored[i] = sigaction(quit_signals[i], nullptr, &old) == 0 && old.sa_handler == SIG_IGN;
+        if (sigaction(s, nullptr, &old) == 0 && old.sa_handler != SIG_IGN) {
+            sigaddset(&taken, s);
+            takes++;
+        }
     }
+    // An ignored one is held back too, so that the library's handler never
+    // runs for it either: it waits unseen until the process ends.
     sigset_t set = quit_set();
-    held = pthread_sigmask(SIG_BLOCK, &set, nullptr) == 0;
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    pthread_t thread;
+    if (takes > 0 && pthread_create(&thread, nullptr, taker, nullptr) == 0)
+        pthread_detach(thread);
 }
 
 void Sys_signals_install()
 {
-    if (!held)
-        Sys_signals_hold();
     game_thread = pthread_self();
-    // Made while the signals are held back, the watchdog never receives one.
-    if (sem_init(&watchdog_start, 0, 0) == 0) {
-        pthread_t thread;
-        if (pthread_create(&thread, nullptr, watchdog, nullptr) == 0)
-            pthread_detach(thread);
-    }
     // Registered after the library's own exit function, so it runs before it.
     atexit(exit_with_signal_status);
-    for (int i = 0; i < QUIT_SIGNALS; i++) {
-        struct sigaction sa = {};
-        sa.sa_handler = ignored[i] ? SIG_IGN : on_quit_signal;
-        sigemptyset(&sa.sa_mask);
-        sa.sa_flags = SA_RESTART;
-        sigaction(quit_signals[i], &sa, nullptr);
-    }
-    sigset_t set = quit_set();
-    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    installed = true;
 }
 
-void Sys_signals_release()
-{
-    if (!held)
-        return;
-    held = false;
-    sigset_t set = quit_set();
-    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
-}
-
-void Sys_quit_close() { closed = 1; }
+void Sys_quit_close() { closed = true; }
 
 int Sys_quit_signal() { return quit_signal; }
 
@@ -120,7 +119,7 @@ void Sys_quit_check()
     if (!sig && !closed)
         return;
     // Only the game's own thread shuts down; the library's would race it.
-    if (!pthread_equal(pthread_self(), game_thread))
+    if (!installed || !pthread_equal(pthread_self(), game_thread))
         return;
     static bool leaving = false; // the shutdown's own waits do not start it again
     if (leaving)

@@ -1,21 +1,19 @@
-// signals.h -- the end of the game asked from outside, by SIGTERM, SIGINT or
-// SIGHUP or by the window's close button: the ask is only noted where it
-// arrives, and the game's waits then leave through its normal shutdown. A
-// signal ignored when the game starts stays ignored.
+// signals.h -- the end of the game asked from outside, by SIGTERM, SIGINT,
+// SIGHUP or SIGQUIT, or by the window's close button. During start-up a
+// signal ends the game at once; once the game is up, the ask is only noted,
+// and the game's waits then leave through its normal shutdown. A signal
+// ignored when the game starts stays ignored. A write to a closed pipe fails
+// instead of ending the game.
 #pragma once
 
-// First thing in main, before the library starts its threads: notes which of
-// the three signals are ignored and holds all three back, so that no thread of
-// the library ever sees them.
-void Sys_signals_hold();
-// Once the library is up (it installs handlers of its own): the game's
-// handlers take their place, an ignored signal is ignored again, and the
-// signals held back meanwhile arrive now.
+// First thing in main, before the library starts its threads: holds the four
+// signals back in every thread to come, and starts the one thread that takes
+// them. Until Sys_signals_install, a signal ends the process at once with
+// 128 + its number.
+void Sys_signals_start();
+// Once start-up is over (the library is up, with handlers of its own that
+// never see these signals): a signal from now on asks the game to end.
 void Sys_signals_install();
-
-// After a start that failed: the signals held back arrive now and act as
-// they would without the game (a wait for the failure's notice ends on them).
-void Sys_signals_release();
 
 // The window's close button: the game ends at its next wait, with status 0.
 // Safe from any thread (the library calls it from its own).

@@ -1,7 +1,9 @@
-// The end on SIGTERM, SIGINT and SIGHUP, each in a process of its own: the
-// status, an ignored signal staying ignored, and a shutdown that never
-// finishes or that someone else ends with another status; the end on the
-// window's close button, and the signals after a start that failed.
+// The end on SIGTERM, SIGINT, SIGHUP and SIGQUIT, each in a process of its
+// own: at once during a start-up that never finishes, through the shutdown
+// once the game is up; an ignored signal staying ignored, a handler the
+// library puts in place never running, and a shutdown that never finishes
+// or that someone else ends with another status; the end on the window's
+// close button.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -28,22 +30,52 @@ void shutdown_hook(int status)
     }
 }
 
-// What the game does: hold, start the library, install, then wait.
-[[noreturn]] void run(int sig, bool ignored_at_start, Shutdown kind)
+// Allegro and SDL put handlers of their own for these signals.
+void library_handler(int) { _exit(97); }
+
+// Bounded: a signal that never acts ends the child with SIGALRM, not a hang.
+void start(int sig, bool ignored_at_start)
 {
+    alarm(10);
     if (ignored_at_start)
         signal(sig, SIG_IGN);
-    Sys_signals_hold();
-    signal(sig, SIG_DFL); // as the library's start-up puts handlers of its own
+    Sys_signals_start();
+    signal(sig, library_handler);
+}
+
+// What the game does: start, start the library, install, then wait. The
+// signal comes from outside, to the process.
+[[noreturn]] void run(int sig, bool ignored_at_start, Shutdown kind)
+{
+    start(sig, ignored_at_start);
     shutdown_kind = kind;
     game_thread = std::this_thread::get_id();
     Sys_quit_hook = shutdown_hook;
     Sys_signals_install();
-    raise(sig);
+    kill(getpid(), sig);
+    // The signal is noted by a thread of its own; an ignored one never is.
+    if (ignored_at_start)
+        usleep(200 * 1000);
+    while (!ignored_at_start && !Sys_quit_signal())
+        usleep(1000);
     // The library's threads call the GUI's hooks too.
     std::thread([] { Sys_quit_check(); }).join();
     Sys_quit_check();
     exit(Sys_quit_signal() == 0 ? 0 : 99);
+}
+
+// A start-up that never finishes: a file that never answers, a library that
+// loops. Nothing of the game's waits ever runs.
+[[noreturn]] void stuck_start(int sig, bool ignored_at_start)
+{
+    start(sig, ignored_at_start);
+    kill(getpid(), sig);
+    if (ignored_at_start) {
+        usleep(200 * 1000);
+        exit(0);
+    }
+    for (;;)
+        pause();
 }
 
 TEST(SignalsDeathTest, EndWithTheSignalsStatusOrStayIgnored)
@@ -59,6 +91,7 @@ TEST(SignalsDeathTest, EndWithTheSignalsStatusOrStayIgnored)
         {"SIGTERM", SIGTERM, false, ENDS, 143},
         {"SIGINT", SIGINT, false, ENDS, 130},
         {"SIGHUP", SIGHUP, false, ENDS, 129},
+        {"SIGQUIT", SIGQUIT, false, ENDS, 131},
         {"SIGINT ignored at start", SIGINT, true, ENDS, 0},
         {"SIGHUP ignored at start", SIGHUP, true, ENDS, 0},
         {"a shutdown that never finishes", SIGTERM, false, HANGS, 143},
@@ -68,11 +101,30 @@ TEST(SignalsDeathTest, EndWithTheSignalsStatusOrStayIgnored)
         EXPECT_EXIT(run(c.sig, c.ignored, c.kind), ::testing::ExitedWithCode(c.status), "") << c.what;
 }
 
+TEST(SignalsDeathTest, DuringStartUpEndAtOnce)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char *what;
+        int sig;
+        bool ignored;
+        int status;
+    } const cases[] = {
+        {"SIGTERM", SIGTERM, false, 143},
+        {"SIGINT", SIGINT, false, 130},
+        {"SIGHUP", SIGHUP, false, 129},
+        {"SIGQUIT", SIGQUIT, false, 131},
+        {"SIGINT ignored at start", SIGINT, true, 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EXIT(stuck_start(c.sig, c.ignored), ::testing::ExitedWithCode(c.status), "") << c.what;
+}
+
 // The window's close button: noted on any thread, the shutdown on the game's
 // own with status 0.
 [[noreturn]] void run_close()
 {
-    Sys_signals_hold();
+    Sys_signals_start();
     shutdown_kind = ENDS;
     game_thread = std::this_thread::get_id();
     Sys_quit_hook = shutdown_hook;
@@ -85,20 +137,10 @@ TEST(SignalsDeathTest, EndWithTheSignalsStatusOrStayIgnored)
     exit(99);
 }
 
-// A start that failed: a signal held back meanwhile acts as without the game.
-[[noreturn]] void failed_start(int sig)
-{
-    Sys_signals_hold();
-    raise(sig);
-    Sys_signals_release();
-    exit(99);
-}
-
-TEST(SignalsDeathTest, CloseButtonEndsWithZeroAndAFailedStartLetsSignalsThrough)
+TEST(SignalsDeathTest, CloseButtonEndsWithZero)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(run_close(), ::testing::ExitedWithCode(0), "");
-    EXPECT_EXIT(failed_start(SIGTERM), ::testing::KilledBySignal(SIGTERM), "");
 }
 
 } // namespace

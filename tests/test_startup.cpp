@@ -1,9 +1,13 @@
 // test_startup.cpp -- start-up without a screen: every file loaded, then
 // tested in a fixed order, the first one missing or of the wrong make named
-// on the console with status 1; the exit banner; the game with no display.
+// on the console with status 1; the exit banner; the game with no display;
+// the folder of the game's files; output to a closed pipe; a normal exit of
+// the test build.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,9 +15,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "base/resources.h"
 #include "shell/startup.h"
+#include "sys/pads.h"
+#include "sys/signals.h"
 #include "tests/fixture.h"
 #include "tests/startup_files.h"
 
@@ -256,22 +263,138 @@ TEST(Banner, FiveLinesOf79)
     EXPECT_EQ(lines, 5u);
 }
 
-// Without a display the library cannot start: the game says so and stops
-// before touching anything else.
+// Without a display the library cannot start: the game says so, and why,
+// and stops before touching anything else.
 TEST(NoDisplay, GameStopsWithAMessage)
 {
+    struct Case {
+        const char *display; // nullptr: not set
+        const char *line;
+    } const cases[] = {
+        {nullptr, "No X display could be opened (DISPLAY is not set)\n"},
+        {":97", "No X display could be opened (DISPLAY=:97)\n"},
+        {"nowhere:0\nsecond line", "No X display could be opened (DISPLAY=nowhere:0?second line)\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        TempDir dir;
+        WriteDataSet(dir.path);
+        Outcome o = RunChild(dir.path, [&c] {
+            setenv("XDG_CONFIG_HOME", ".", 1);
+            setenv("XDG_DATA_HOME", ".", 1);
+            unsetenv("WAYLAND_DISPLAY");
+            if (c.display)
+                setenv("DISPLAY", c.display, 1);
+            else
+                unsetenv("DISPLAY");
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, STDERR_FILENO);
+            execl(VENNAROIKKA_GAME, VENNAROIKKA_GAME, nullptr);
+            return 100;
+        });
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.out, std::string("Error initialising Allegro\n") + c.line);
+    }
+}
+
+// Started from another folder: the current one first when it holds any of
+// the game's files, then beside the program, its data/ folder and the
+// installed data folder, the first that holds any.
+TEST(GameFolder, FirstFolderThatHoldsAnyOfTheFiles)
+{
+    struct Case {
+        const char *why;
+        std::vector<std::string> files; // under the tree: the current folder is "here"
+        const char *exe;                // the program, under the tree
+        const char *want;               // "" to stay, else under the tree
+    } const cases[] = {
+        {"the files here", {"here/Cave.map", "build/data/Cave.map"}, "build/vennaroikka", ""},
+        {"one file here is enough", {"here/Metal.map", "build/OwnShip.bmp"}, "build/vennaroikka", ""},
+        {"beside the program", {"build/OwnShip.bmp", "build/data/OwnShip.bmp"}, "build/vennaroikka", "build"},
+        {"its data folder", {"build/data/pictures.dat"}, "build/vennaroikka", "build/data"},
+        {"installed", {"usr/share/games/vennaroikka/ship.dat"}, "usr/lib/vennaroikka/vennaroikka",
+         "usr/share/games/vennaroikka"},
+        {"other files do not count", {"usr/lib/vennaroikka/allegro.cfg", "usr/share/games/vennaroikka/OwnShip.txt"},
+         "usr/lib/vennaroikka/vennaroikka", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        TempDir tree;
+        for (const char *d : {"here", "build/data", "usr/lib/vennaroikka", "usr/share/games/vennaroikka"})
+            ASSERT_EQ(system(("mkdir -p '" + tree / d + "'").c_str()), 0);
+        for (const std::string &f : c.files)
+            WriteFile(tree / f, "x");
+        Outcome o = RunChild(tree / "here", [&] {
+            std::string looked_in;
+            const std::string folder = Game_folder(tree / c.exe, &looked_in);
+            printf("%s|%s", folder.c_str(), looked_in.c_str());
+            return 0;
+        });
+        const std::string want = *c.want ? tree / c.want : "";
+        const bool none = std::string(c.why) == "other files do not count";
+        EXPECT_EQ(o.out, want + "|" +
+                             (none ? tree / "here, " + tree / "usr/lib/vennaroikka, " +
+                                         tree / "usr/lib/vennaroikka/data, " + tree / "usr/share/games/vennaroikka"
+                                   : ""));
+    }
+}
+
+// Output to a pipe nobody reads any more is lost; the game's own status stays.
+TEST(ClosedPipe, OutputLostStatusKept)
+{
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    close(fds[0]);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        dup2(fds[1], STDOUT_FILENO);
+        execl(VENNAROIKKA_GAME, VENNAROIKKA_GAME, "--version", nullptr);
+        _exit(100);
+    }
+    close(fds[1]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(ClosedPipeDeathTest, TheBannerToAClosedPipeEndsWithZero)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            int fds[2];
+            if (pipe(fds) != 0)
+                _exit(100);
+            close(fds[0]);
+            dup2(fds[1], STDOUT_FILENO);
+            Sys_signals_start();
+            Banner();
+            exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// The test build: libraries that are not the game's (D-Bus, which SDL loads
+// when a display is named) keep a little memory to the end. A normal exit
+// still ends with 0, and what was printed reaches its file.
+TEST(TestBuildDeathTest, PadsStartedAndStoppedExitWithZeroAndFullOutput)
+{
+    GTEST_FLAG_SET(death_test_style, "fast"); // the child writes into this test's folder
     TempDir dir;
-    WriteDataSet(dir.path);
-    std::string command = "cd " + dir.path + " && env -u DISPLAY -u WAYLAND_DISPLAY " VENNAROIKKA_GAME " > out.txt 2>/dev/null";
-    int status = system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    std::string out = ReadFile(dir / "out.txt");
-    const std::string first = "Error initialising Allegro\n";
-    ASSERT_EQ(out.substr(0, first.size()), first);
-    // At most the library's own reason on one more line.
-    std::string rest = out.substr(first.size());
-    EXPECT_TRUE(rest.empty() || (rest.size() > 1 && rest.find('\n') == rest.size() - 1)) << out;
+    const std::string out = dir / "out.txt";
+    EXPECT_EXIT(
+        {
+            setenv("DISPLAY", ":97", 1);
+            FILE *f = fopen(out.c_str(), "w");
+            Sys_Pads_start();
+            Sys_Pads_stop();
+            fputs("Keys saved\n", f); // flushed by exit itself
+            exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(ReadFile(out), "Keys saved\n");
 }
 
 } // namespace

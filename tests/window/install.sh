@@ -2,8 +2,9 @@
 # The game installed the way a package installs it: every file in its place
 # under any prefix and under DESTDIR, the launcher starting it from any
 # folder (also through a symlink and from PATH) and passing its exit status
-# through, and the example allegro.cfg's settings taking effect beside the
-# installed program.
+# through, the program run by hand from any folder finding its files, and
+# the example allegro.cfg's settings taking effect beside the installed
+# program.
 source "$(dirname "$0")/lib.sh"
 
 BUILD=$(dirname "$GAME")
@@ -55,6 +56,7 @@ done
 
 # The first splash of the game in the build folder, to know it again.
 start_game
+wait_still 5
 splash=$(screen_sum)
 stop_game
 
@@ -64,6 +66,7 @@ ln -s "$INSTALLED/bin/vennaroikka" "$STAGE/elsewhere/vennaroikka-link"
 GAME=$STAGE/elsewhere/vennaroikka-link
 WORK_DIR=$STAGE/elsewhere
 start_game
+wait_still 5
 shot installed_splash >/dev/null
 [ "$(screen_sum)" = "$splash" ] || fail "the installed game's first splash is not the build's"
 pass_splashes
@@ -73,16 +76,26 @@ wait_game_end 10
 [ "$GAME_STATUS" = 0 ] || fail "the launcher gave status $GAME_STATUS after a quit"
 grep -q '^Product: *Vennaroikka$' "$GAME_OUT" || fail "no exit banner through the launcher"
 
+# The installed program run by hand from another folder, without the
+# launcher, finds the installed files.
+GAME=$INSTALLED/lib/vennaroikka/vennaroikka
+start_game
+wait_still 5
+[ "$(screen_sum)" = "$splash" ] || fail "the installed program run by hand shows another first splash"
+stop_game
+GAME=$STAGE/elsewhere/vennaroikka-link
+
 # A signal ends the game itself: the launcher is no shell waiting in between.
 start_game
 stop_game
 [ "$GAME_STATUS" = 143 ] || fail "the launcher gave status $GAME_STATUS for a game stopped by SIGTERM"
 
-# run_installed ROOT: the launcher found on PATH, run from another folder
-# until the game ends; sets GAME_STATUS and GAME_OUT.
+# run_installed ROOT: the launcher found on PATH, run from another folder,
+# with a failure that ends the game at once; sets GAME_STATUS and GAME_OUT.
 run_installed() {
-  (cd "$WORK_DIR" && PATH="$1/bin:$PATH" exec timeout 60 vennaroikka) >"$GAME_OUT" 2>"$GAME_ERR" &
-  end_dismissing $!
+  (cd "$WORK_DIR" && PATH="$1/bin:$PATH" exec vennaroikka) </dev/null >"$GAME_OUT" 2>"$GAME_ERR" &
+  end_within_a_second $! "the installed game from $1"
+  GAME=$1/lib/vennaroikka/vennaroikka close_notice "the installed game from $1"
 }
 
 # A copy that lacks a file of the game: the game's message and status 1.

@@ -198,16 +198,51 @@ quit_from_menu() {
   s=$(screen_sum); click 400 190; wait_change "$s" 10 || fail "Quit did nothing"
 }
 
-# The small window in which a start-up failure shows when nobody sees the
-# terminal (the game's output goes to a file here, so it always comes).
-notice_window() { xwininfo -root -tree | awk '/"Vennaroikka": \("xmessage"/ { print $1; exit }'; }
-# end_dismissing PID: waits for a game that ends by itself, closing its
-# failure notice as a window manager would; sets GAME_STATUS and NOTICE
-# (the notice's window, empty when none came).
-end_dismissing() {
-  local pid=$1
-  wait_until '! kill -0 '"$pid"' || [ -n "$(notice_window)" ]' 60 || fail "the game neither ended nor showed a notice"
-  NOTICE=$(notice_window)
-  [ -z "$NOTICE" ] || python3 "$(dirname "${BASH_SOURCE[0]}")/wm_close.py" "$NOTICE"
+# end_within_a_second PID WHAT: a game that ends at once (by itself or on a
+# signal) has ended when waited for one second; sets GAME_STATUS.
+end_within_a_second() {
+  local pid=$1 i
+  for ((i = 0; i < 20; i++)); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    kill -KILL "$pid"
+    fail "$2: still running a second later"
+  fi
   set +e; wait "$pid"; GAME_STATUS=$?; set -e
+}
+
+# The small window in which a start-up failure shows when nobody sees the
+# terminal: SDL's message box, named as the game is, of no class.
+notice_window() { xwininfo -root -tree | awk '/"Vennaroikka": \(\)/ { print $1; exit }'; }
+# The processes of this test's game that show a notice.
+notice_pids() {
+  local p exe
+  exe=$(readlink -f "$GAME")
+  for p in /proc/[0-9]*; do
+    [ "$(readlink "$p/exe" 2>/dev/null)" = "$exe" ] || continue
+    tr '\0' '\n' <"$p/cmdline" 2>/dev/null | grep -qx -- --notice || continue
+    tr '\0' '\n' <"$p/environ" 2>/dev/null | grep -qx "DISPLAY=$DISPLAY" || continue
+    echo "${p#/proc/}"
+  done
+}
+# close_notice WHAT: the notice of a failure that already ended the game
+# shows by itself, from a process in a session of its own that holds none of
+# the game's streams; closed as a window manager would close it, it goes.
+close_notice() {
+  local win pid fd target ours
+  wait_until '[ -n "$(notice_window)" ]' 10 || fail "$1: no notice window"
+  win=$(notice_window)
+  ours=$(ps -o sid= -p $$ | tr -d ' ')
+  [ -n "$(notice_pids)" ] || fail "$1: no process of the game shows the notice"
+  for pid in $(notice_pids); do
+    [ "$(ps -o sid= -p "$pid" | tr -d ' ')" != "$ours" ] || fail "$1: the notice is in the test's session"
+    for fd in /proc/"$pid"/fd/*; do
+      target=$(readlink "$fd" 2>/dev/null) || continue
+      case $target in "$ARTIFACTS"/* | "$WORK_DIR"/*) fail "$1: the notice holds $target" ;; esac
+    done
+  done
+  python3 "$(dirname "${BASH_SOURCE[0]}")/wm_close.py" "$win"
+  wait_until '[ -z "$(notice_window)" ] && [ -z "$(notice_pids)" ]' 10 || fail "$1: the notice stays after its close"
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The game ended by signals in a real window: SIGTERM again and again, in
-# each place the game waits in; SIGHUP at the confirmation, SIGINT at the menu;
+# The game ended by signals in a real window: TERM, INT, HUP and QUIT in a
+# start-up that never finishes; SIGTERM again and again, in each place the
+# game waits in; SIGHUP at the confirmation, SIGINT and SIGQUIT at the menu;
 # SIGTERM in a match with the X server stopped at once, as at a desktop
 # logout; and SIGINT ignored by whoever started the game stays ignored.
 # Each ends through the game's shutdown with 128 + the signal's number. The
@@ -38,6 +39,27 @@ go_to() {
   esac
 }
 
+# A start-up that never finishes (Cave.map a pipe nobody writes to): each
+# signal ends it at once with its status.
+start_x
+STUCK=$ARTIFACTS/stuck
+rm -rf "$STUCK"
+cp -r "$DATA_DIR" "$STUCK"
+rm "$STUCK/Cave.map"
+mkfifo "$STUCK/Cave.map"
+for s in TERM:143 INT:130 HUP:129 QUIT:131; do
+  (cd "$STUCK" && exec "$GAME") </dev/null >"$GAME_OUT" 2>"$GAME_ERR" &
+  GAME_PID=$!
+  wait_until '[ -n "$(_game_window)" ] || ! game_running' 60
+  [ -n "$(_game_window)" ] || fail "stuck start-up: no window"
+  kill -"${s%:*}" "$GAME_PID"
+  end_within_a_second "$GAME_PID" "SIG${s%:*} in a start-up that never finishes"
+  GAME_PID=
+  [ "$GAME_STATUS" = "${s#*:}" ] || fail "SIG${s%:*} in a start-up that never finishes: status $GAME_STATUS"
+done
+rm -rf "$STUCK"
+echo "signals: TERM, INT, HUP and QUIT each ended a start-up that never finishes with 128 + N"
+
 for i in $(seq 0 29); do
   start_game
   go_to $((i % 6))
@@ -55,6 +77,13 @@ signal_end "SIGHUP at the confirmation" HUP 129
 start_game
 pass_splashes
 signal_end "SIGINT at the menu" INT 130
+
+# SIGQUIT as SIGTERM, never the library's own abort.
+start_game
+signal_end "SIGQUIT at the first splash" QUIT 131
+start_game
+pass_splashes
+signal_end "SIGQUIT at the menu" QUIT 131
 
 # A desktop logout: SIGTERM, and the X server goes at once.
 start_game
