@@ -9,7 +9,7 @@ test=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-xkb-utils xkb-data im
 want=("${play[@]}")
 case "${1:-play}" in
   test) want+=("${test[@]}") ;;
-  bench) want+=("${test[@]}" gdb) ;;
+  bench) want+=("${test[@]}" gdb valgrind) ;;
 esac
 
 missing=()
