@@ -2,9 +2,10 @@
 # Instructions of one match pass in pass_bench's heaviest scene, counted by
 # valgrind's callgrind inside NewGame_pass only (the machine's own counters
 # are often not there in a virtual machine). Prints figures.
-# Usage: bench/pass_instructions.sh [PASS_BENCH]   (default: build/bench/pass_bench)
+# Usage: bench/pass_instructions.sh [PASS_BENCH]   (default: build/bench/pass_bench; needs valgrind)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+bash "$here/../scripts/deps.sh" bench
 bench=$(realpath "${1:-$here/../build/bench/pass_bench}")
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT

@@ -12,7 +12,7 @@ voices=(pocketsphinx pocketsphinx-en-us python3-numpy)
 want=("${play[@]}")
 case "${1:-play}" in
   test) want+=("${test[@]}" "${voices[@]}") ;;
-  bench) want+=("${test[@]}" gdb) ;;
+  bench) want+=("${test[@]}" gdb valgrind) ;;
   voices) want+=("${voices[@]}") ;;
 esac
 

@@ -12,6 +12,8 @@
 #include "shell/dialogs.h"
 #include "sys/dialog.h"
 #include "shell/menu.h"
+#include "shell/settings.h"
+#include "match/loop.h"
 #include "base/resources.h"
 #include "tests/files.h"
 
@@ -187,6 +189,44 @@ TEST_F(Menu, EachButtonStartsItsActionAfterARest)
     }
 }
 
+// The menu's matches: F6 in a pass opens the options through the hook the
+// menu installs, and a bot match is played by the bot the settings choose.
+TEST_F(Menu, MatchesOpenTheOptionsOnF6AndGetTheChosenBot)
+{
+    struct {
+        int button;
+        const char *bot;
+        DIALOG *setup;
+    } rows[] = {{NEW_GAME, "designed", the_dialog}, {BOT_GAME, "hard", the_Bot}};
+    for (const auto &r : rows) {
+        SCOPED_TRACE(r.bot);
+        char prog[] = "vennaroikka", opt[] = "--bot", value[16];
+        snprintf(value, sizeof value, "%s", r.bot);
+        char *argv[] = {prog, opt, value, nullptr};
+        ASSERT_EQ(Settings_command_line(3, argv), -1);
+        options_hook = nullptr;
+        opened.clear();
+        key[KEY_ESC] = key[KEY_SPACE] = 0;
+        int waits = 0;
+        // F6 in the third pass; once the options have shown (or after 50
+        // passes without), Escape ends the match and Space the result screen.
+        on_wait = [&] {
+            if (++waits == 3)
+                key[KEY_F6] = 1;
+            if ((!opened.empty() && opened.back() == the_options) || waits > 50)
+                key[KEY_ESC] = key[KEY_SPACE] = 1;
+        };
+        during_dialog = [] { key[KEY_F6] = 0; };
+        click(r.button);
+        Valikko_frame();
+        EXPECT_EQ(opened, (std::vector<DIALOG *>{r.setup, the_options}));
+        EXPECT_EQ(Hunter_match(), r.button == BOT_GAME);
+    }
+    char prog[] = "vennaroikka", opt[] = "--bot", value[] = "designed";
+    char *argv[] = {prog, opt, value, nullptr};
+    Settings_command_line(3, argv);
+}
+
 TEST_F(Menu, HeldButtonRepeatsItsAction)
 {
     click(OPTIONS);
@@ -278,7 +318,7 @@ TEST_F(Menu, EveryActionLeavesFourMapStreamsAtTheirStart)
                 continue;
             }
             if (step == 'c') {
-                the_options[13].d1 = (the_options[13].d1 + 1) % 4;
+                arena_choice = (arena_choice + 1) % 4;
                 continue;
             }
             Lopet = 0;
