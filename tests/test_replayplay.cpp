@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -88,7 +89,8 @@ TEST_F(ReplayPlay, RecordedMatchIsTheLiveMatchAndVerifies)
         SCOPED_TRACE(name);
         const Recording r = recording(name);
         std::vector<LiveCheck> live;
-        const std::string path = RecordMatch(r, home / "replays", &live);
+        std::filesystem::remove_all(home / "data");
+        const std::string path = RecordMatch(r, home / "data/vennaroikka/replays", &live);
         ASSERT_NE(path, "");
         const long draws = Replay_draws();
         const uint64_t end = Match_checksum();
@@ -116,6 +118,8 @@ TEST_F(ReplayPlay, RecordedMatchIsTheLiveMatchAndVerifies)
         EXPECT_EQ(run.status, 0) << run.out << run.err;
         EXPECT_NE(run.out.find("plays as recorded"), std::string::npos) << run.out;
         EXPECT_NE(run.out.find(std::to_string(file.passes) + " passes"), std::string::npos) << run.out;
+        // The newest in the replays' folder is the one just made.
+        EXPECT_EQ(game(home, "--replay last --verify").out, run.out);
     }
 }
 
