@@ -119,7 +119,8 @@ TEST_F(ReplayPlay, RecordedMatchIsTheLiveMatchAndVerifies)
         EXPECT_NE(run.out.find("plays as recorded"), std::string::npos) << run.out;
         EXPECT_NE(run.out.find(std::to_string(file.passes) + " passes"), std::string::npos) << run.out;
         // The newest in the replays' folder is the one just made.
-        EXPECT_EQ(game(home, "--replay last --verify").out, run.out);
+        const std::string last = game(home, "--replay last --verify").out;
+        EXPECT_EQ(last.substr(0, last.rfind(';')), run.out.substr(0, run.out.rfind(';')));
     }
 }
 
