@@ -125,8 +125,10 @@ int verify(ReplayPlayer &p, const std::string &path)
     }
     const int red = ufo1.voitot, green = ufo2.voitot;
     const char *winner = r.end != REPLAY_OVER ? "no winner" : red > green ? "Red wins" : "Green wins";
-    printf("%s: plays as recorded: %s, Red %d Green %d (%s) in %u passes (%s); %d checksums agree; %.0f passes a second\n",
-           path.c_str(), winner, red, green, end_text(r.end), p.pass(), time_text(p.pass()).c_str(),
+    static const char *const bots[] = {"the designed bot", "the easy bot", "the normal bot", "the hard bot"};
+    const std::string against = r.header.bot ? std::string(" against ") + bots[r.header.bot_skill & 3] : "";
+    printf("%s: plays as recorded%s: %s, Red %d Green %d (%s) in %u passes (%s); %d checksums agree; %.0f passes a second\n",
+           path.c_str(), against.c_str(), winner, red, green, end_text(r.end), p.pass(), time_text(p.pass()).c_str(),
            p.checks_compared(), seconds > 0 ? p.pass() / seconds : 0.0);
     return 0;
 }

@@ -292,10 +292,10 @@ TraceLine ParseTrace(const std::string &text)
     return t;
 }
 
-std::string RecordMatch(const Recording &r, const std::string &folder, std::vector<LiveCheck> *live)
+std::string RecordMatch(const Recording &r, const std::string &folder, std::vector<LiveCheck> *live, int keep)
 {
     Replay_start(r);
-    Recorder_install(true, 0, folder);
+    Recorder_install(true, keep, folder);
     match_hooks.set_up();
     if (live)
         live->push_back({0, Match_checksum()});

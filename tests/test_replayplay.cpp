@@ -3,6 +3,7 @@
 // hotkeys, taking over) and by the game's own --replay.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -287,6 +288,24 @@ TEST_F(ReplayPlay, UnwritableFolderWarnsOnceAndThePlayGoesOn)
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_NE(err.find("cannot record this match"), std::string::npos) << err;
     EXPECT_EQ(ufo2.voitot, 2);
+}
+
+// keep = 2: after each match the oldest of ours beyond two go, nothing else.
+TEST_F(ReplayPlay, KeepRemovesTheOldestOfOurs)
+{
+    const std::string folder = home / "replays";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/notes.txt") << "mine";
+    std::ofstream(folder + "/2000-01-01_00-00-00_old-vs-older.vrp") << "\x89VRP\r\n\x1a\n";
+    const Recording r = recording("bot_empty");
+    std::vector<std::string> made;
+    for (int i = 0; i < 3; i++)
+        made.push_back(RecordMatch(r, folder, nullptr, 2));
+    std::vector<std::string> left;
+    for (const auto &f : std::filesystem::directory_iterator(folder))
+        left.push_back(f.path().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{made[1], made[2], folder + "/notes.txt"}));
 }
 
 // [replays] record = off: the hooks are not installed.

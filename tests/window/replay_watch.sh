@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # A replay watched in the window: it plays, Space holds it still and lets it
 # go, the jumps and speeds move it on, Enter takes the match over (recorded
-# as a new replay that --verify takes), Escape ends it at the result screen
+# as a new replay that --verify takes, Green flown by --bot's hunter), Escape ends it at the result screen
 # and Space leaves with status 0; at x8 a replay plays to its end.
 source "$(dirname "$0")/lib.sh"
 REPLAYS=$(cd "$(dirname "$0")/../replays" && pwd)
 FOLDER=$XDG_DATA_HOME/vennaroikka/replays
 
-GAME_ARGS=(--window --replay "$REPLAYS/cave_fight.vrp")
+GAME_ARGS=(--window --bot normal --replay "$REPLAYS/cave_fight.vrp")
 start_game
 s=$(screen_sum); wait_change "$s" 5 || fail "the replay does not play"
 key_hold space 60
@@ -29,6 +29,7 @@ wait_game_end 10
 [ "$GAME_STATUS" = 0 ] || fail "status $GAME_STATUS after the takeover"
 taken=$(ls "$FOLDER"/*.vrp | head -n1)
 (cd "$DATA_DIR" && DISPLAY= "$GAME" --replay "$taken" --verify) >"$ARTIFACTS/taken.txt" || fail "the taken-over match does not verify: $(cat "$ARTIFACTS/taken.txt")"
+grep -q "against the normal bot" "$ARTIFACTS/taken.txt" || fail "with --bot the hunter does not fly Green: $(cat "$ARTIFACTS/taken.txt")"
 
 # x8: the 39 seconds of cave_fight in about five, then the result screen.
 GAME_ARGS=(--window --replay "$REPLAYS/cave_fight.vrp")
