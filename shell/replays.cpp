@@ -26,6 +26,7 @@
 #include "shell/startup.h"
 #include "sys/pace.h"
 #include "sys/screen.h"
+#include "sys/signals.h"
 
 void Replays_from_settings()
 {
@@ -213,6 +214,15 @@ bool watch(ReplayPlayer &p)
     return false;
 }
 
+// The window closed or a signal while watching or playing on: the match
+// taken over keeps its replay whole.
+void quit_watching(int status)
+{
+    Recorder_stop();
+    allegro_exit();
+    exit(status);
+}
+
 } // namespace
 
 int Replay_main()
@@ -236,17 +246,21 @@ int Replay_main()
                 differs.c_str());
         return 1;
     }
-    if (Init() != 0)
+    Sys_signals_hold();
+    if (Init() != 0) {
+        Sys_signals_release();
         return 1;
+    }
+    Sys_quit_hook = quit_watching;
+    Sys_signals_install();
     Replays_from_settings();
     if (!p.set_up(message)) {
         allegro_exit();
         fprintf(stderr, "vennaroikka: %s: %s\n", path.c_str(), message.c_str());
         return 1;
     }
-    if (!watch(p)) {
+    if (!watch(p))
         WhoWinner();
-    }
     allegro_exit();
-    return 0;
+    return Sys_quit_signal() ? 128 + Sys_quit_signal() : 0;
 }

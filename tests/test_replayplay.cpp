@@ -353,6 +353,15 @@ TEST_F(ReplayPlay, RefusedFilesExitWithOneLine)
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
     }
+    // A file cut in its last part plays up to where it ends, saying so.
+    std::string most((std::istreambuf_iterator<char>(std::ifstream(path, std::ios::binary).rdbuf())),
+                     std::istreambuf_iterator<char>());
+    most.resize(most.size() - 20);
+    std::ofstream(home / "short.vrp", std::ios::binary) << most;
+    const GameRun cut_run = game(empty, "--replay " + (home / "short.vrp") + " --verify");
+    EXPECT_EQ(cut_run.status, 0) << cut_run.out << cut_run.err;
+    EXPECT_NE(cut_run.out.find("(cut short)"), std::string::npos) << cut_run.out;
+    EXPECT_EQ(std::count(cut_run.err.begin(), cut_run.err.end(), '\n'), 1) << cut_run.err;
     // --verify checks one made with other files all the same, saying so.
     const GameRun run = game(empty, "--replay " + (home / "old.vrp") + " --verify");
     EXPECT_EQ(run.status, 0) << run.err;
