@@ -262,7 +262,8 @@ TEST(NoDisplay, GameStopsWithAMessage)
 {
     TempDir dir;
     WriteDataSet(dir.path);
-    std::string command = "cd " + dir.path + " && env -u DISPLAY -u WAYLAND_DISPLAY " VENNAROIKKA_GAME " > out.txt 2>/dev/null";
+    std::string command = "cd " + dir.path + " && env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME=" + dir.path +
+                          "/home/data XDG_CONFIG_HOME=" + dir.path + "/home/config " VENNAROIKKA_GAME " > out.txt 2>/dev/null";
     int status = system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
