@@ -3,7 +3,7 @@
 # Usage: scripts/deps.sh [play|test|bench]
 set -euo pipefail
 
-play=(build-essential cmake pkg-config liballegro4-dev libsdl2-dev libasound2-dev libxext-dev libxrender-dev zlib1g-dev espeak-ng x11-utils)
+play=(build-essential cmake pkg-config liballegro4-dev libsdl2-dev libasound2-dev zlib1g-dev espeak-ng x11-utils)
 test=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-xkb-utils xkb-data imagemagick clang libclang-rt-14-dev python3)
 
 want=("${play[@]}")

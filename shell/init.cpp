@@ -6,6 +6,7 @@
 #include "match/controls.h"
 #include "sys/display.h"
 #include "sys/filecheck.h"
+#include "sys/library.h"
 #include "sys/pace.h"
 #include "sys/pads.h"
 #include "sys/sound.h"
@@ -99,7 +100,7 @@ int Load_everything()
     return 0;
 }
 
-// The screen the settings ask for; with none, the library's own 800 x 600.
+// The screen the settings ask for; with none, the whole desktop.
 static int open_screen()
 {
     const char *mode = Setting("display", "mode");
@@ -113,8 +114,7 @@ static int open_screen()
 
 int Init()
 {
-    Sys_Display_name();
-    if (allegro_init() != 0) {
+    if (Sys_Library_start() != 0 || Sys_Display_start() != 0) {
         Say_failure("Error initialising Allegro\n");
         if (allegro_error[0])
             Say_failure("%s\n", allegro_error);
@@ -122,9 +122,6 @@ int Init()
     }
     Settings_read();
     Controls_from_settings();
-    install_timer();
-    install_mouse();
-    install_keyboard();
     Sys_Pads_start();
     if (open_screen() != 0) {
         char why[ALLEGRO_ERROR_SIZE];

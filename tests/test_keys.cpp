@@ -20,6 +20,8 @@
 #include "tests/fixture.h"
 #include "tests/startup_files.h"
 
+#include <SDL.h>
+
 using namespace startup_files;
 
 namespace {
@@ -312,3 +314,36 @@ TEST_F(KeyFile, AFileThatCannotBeWrittenIsReportedAndKept)
 }
 
 } // namespace
+
+// Keys come from the desktop by where they sit on the board: the designed
+// keys are the same keys on every layout, and every key the game names has
+// exactly one place.
+TEST(KeyPlaces, EachScancodeIsOneKeyOfTheGame)
+{
+    struct Case {
+        int scancode, code;
+    } const cases[] = {
+        {SDL_SCANCODE_W, KEY_W},       {SDL_SCANCODE_A, KEY_A},          {SDL_SCANCODE_S, KEY_S},
+        {SDL_SCANCODE_D, KEY_D},       {SDL_SCANCODE_Q, KEY_Q},          {SDL_SCANCODE_SEMICOLON, KEY_COLON},
+        {SDL_SCANCODE_RETURN, KEY_ENTER}, {SDL_SCANCODE_KP_ENTER, KEY_ENTER_PAD}, {SDL_SCANCODE_LEFT, KEY_LEFT},
+        {SDL_SCANCODE_RCTRL, KEY_RCONTROL}, {SDL_SCANCODE_RALT, KEY_ALTGR}, {SDL_SCANCODE_NONUSBACKSLASH, KEY_BACKSLASH2},
+        {SDL_SCANCODE_KP_0, KEY_0_PAD}, {SDL_SCANCODE_F12, KEY_F12},     {SDL_SCANCODE_GRAVE, KEY_TILDE},
+        {SDL_SCANCODE_UNKNOWN, 0},      {SDL_SCANCODE_MUTE, 0},           {-1, 0}, {SDL_NUM_SCANCODES, 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Sys_Key_of_scancode(c.scancode), c.code) << "scancode " << c.scancode;
+    // Every named key is reached from one place on the board, and no two
+    // places give one key.
+    int places[KEY_MAX] = {};
+    for (int s = 0; s < SDL_NUM_SCANCODES; s++)
+        if (const int k = Sys_Key_of_scancode(s))
+            places[k]++;
+    for (int k = 1; k < KEY_MAX; k++) {
+        if (Sys_Key_name(k)) {
+            EXPECT_EQ(places[k], 1) << Sys_Key_name(k);
+        }
+    }
+    // With no desktop's layout to ask, the designed names.
+    EXPECT_STREQ(Sys_Key_shown(KEY_COLON), "Colon");
+    EXPECT_STREQ(Sys_Key_shown(KEY_L), "L");
+}
