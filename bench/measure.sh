@@ -162,7 +162,8 @@ scale() {
   rows+=("$(printf '| %s | %s %% / %s %% | mean %s ms, 99th percentile %s ms, max %s ms | mean %s ms (+- %s), 99th percentile %s ms, max %s ms (%s presses) | mean %s ms, max %s ms (%s presses) |' \
     "$label" "$menu" "$match" "$mean" "$p99" "$max" "$lmean" "$lse" "$lp99" "$lmax" "$presses" "$tmean" "$tmax" "$turns")")
 }
-echo "presents: ${SDL_FRAMEBUFFER_ACCELERATION:-the window surface's changed rectangles}; cores: $(nproc)"
+present_path=${SDL_FRAMEBUFFER_ACCELERATION:-window surface, changed rectangles}
+echo "presents: $present_path; cores: $(nproc)"
 scale "scale 1 (no settings, 800 x 600 desktop)" 800x600 800x600 1 0 0
 scale "x2 window" 1920x1440 1600x1200 2 0 0 --window --scale 2
 scale "x3 window" 3840x2160 2400x1800 3 0 0 --window --scale 3

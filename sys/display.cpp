@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <thread>
 
 bool Sys_fullscreen = false;
@@ -167,6 +168,11 @@ int Sys_Display_open(int mode, int scale)
         fprintf(stderr, "vennaroikka: scale %d does not fit the %d x %d desktop: playing at scale %d\n", Sys_scale_lowered,
                Sys_desktop_w, Sys_desktop_h, Sys_frame_w / FRAME_W);
     Uint32 flags = SDL_WINDOW_RESIZABLE | (Sys_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // Asked to present through OpenGL, SDL would make the window again for
+    // it at the first frame: made for it from the start.
+    const char *acceleration = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    if (acceleration && (!strcasecmp(acceleration, "opengl") || !strcasecmp(acceleration, "1")))
+        flags |= SDL_WINDOW_OPENGL;
     window = SDL_CreateWindow("Vennaroikka", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Sys_screen_w,
                               Sys_screen_h, flags);
     if (!window) {
@@ -206,6 +212,12 @@ void Sys_Display_toggle()
     } else {
         if (planned_scale > 0)
             planned_scale = SYS_SCALE_AUTO;
+        // Where no window manager takes the window full screen, it covers
+        // the desktop all the same.
+        if (Sys_desktop_w >= FRAME_W && Sys_desktop_h >= FRAME_H) {
+            SDL_SetWindowPosition(window, 0, 0);
+            SDL_SetWindowSize(window, Sys_desktop_w, Sys_desktop_h);
+        }
         SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
         Sys_fullscreen = true;
     }

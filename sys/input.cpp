@@ -8,6 +8,7 @@
 
 #include "sys/display.h"
 #include "sys/keynames.h"
+#include "sys/pads.h"
 #include "sys/screen.h"
 #include "sys/signals.h"
 
@@ -139,7 +140,7 @@ void window_event(const SDL_WindowEvent &e)
 
 void Sys_Input_read()
 {
-    if (!Sys_Window())
+    if (!SDL_WasInit(SDL_INIT_EVENTS))
         return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -169,6 +170,10 @@ void Sys_Input_read()
             break;
         case SDL_QUIT:
             Sys_quit_close();
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+            Sys_Pads_event(e);
             break;
         default:
             break;
