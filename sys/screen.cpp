@@ -9,7 +9,6 @@
 #include <cstring>
 #include <vector>
 
-#include "sys/bands.h"
 #include "sys/display.h"
 
 namespace {
@@ -80,48 +79,36 @@ void enlarge(BITMAP *from, int y0, int y1, int x0, int x1, Row row, Map pixel)
     }
 }
 
-// The frame column of each column of the enlarged frame, for frames of width w.
-void prepare_columns(int w)
-{
-    if (column_of_w == w && static_cast<int>(column_of.size()) == Sys_frame_w)
-        return;
-    column_of.resize(Sys_frame_w);
-    for (int x = 0; x < Sys_frame_w; x++)
-        column_of[x] = static_cast<int>(static_cast<long long>(x) * w / Sys_frame_w);
-    column_of_w = w;
-}
-
-// Whole factors up to 4 by their own loops, anything else through the columns.
 template <class Pixel, class Row, class Map>
 void enlarge_any(BITMAP *from, int y0, int y1, int x0, int x1, Row row, Map pixel)
 {
     const int w = from->w, n = Sys_frame_w / w;
     const bool whole = n * w == Sys_frame_w && n * from->h == Sys_frame_h;
-    if (whole && n == 1)
-        enlarge<Pixel, 1>(from, y0, y1, x0, x1, row, pixel);
-    else if (whole && n == 2)
-        enlarge<Pixel, 2>(from, y0, y1, x0, x1, row, pixel);
-    else if (whole && n == 3)
-        enlarge<Pixel, 3>(from, y0, y1, x0, x1, row, pixel);
-    else if (whole && n == 4)
-        enlarge<Pixel, 4>(from, y0, y1, x0, x1, row, pixel);
-    else
+    if (!whole) {
+        if (column_of_w != Sys_frame_w || static_cast<int>(column_of.size()) != Sys_frame_w) {
+            column_of.resize(Sys_frame_w);
+            for (int x = 0; x < Sys_frame_w; x++)
+                column_of[x] = static_cast<int>(static_cast<long long>(x) * w / Sys_frame_w);
+            column_of_w = Sys_frame_w;
+        }
         enlarge<Pixel, 0>(from, y0, y1, x0, x1, row, pixel);
-}
-
-// The send to the window under way, read by its bands: frame columns
-// [x0, x1) of the frame's rows into the surface.
-BITMAP *band_from = nullptr;
-int band_x0 = 0, band_x1 = 0;
-unsigned char *band_base = nullptr;
-int band_pitch = 0;
-
-void window_band(int y0, int y1)
-{
-    auto row = [](int r) {
-        return reinterpret_cast<uint32_t *>(band_base + static_cast<long>(Sys_frame_y + r) * band_pitch) + Sys_frame_x;
-    };
-    enlarge_any<uint32_t>(band_from, y0, y1, band_x0, band_x1, row, [](unsigned char c) { return window_pixel[c]; });
+    } else if (n == 1) {
+        enlarge<Pixel, 1>(from, y0, y1, x0, x1, row, pixel);
+    } else if (n == 2) {
+        enlarge<Pixel, 2>(from, y0, y1, x0, x1, row, pixel);
+    } else if (n == 3) {
+        enlarge<Pixel, 3>(from, y0, y1, x0, x1, row, pixel);
+    } else if (n == 4) {
+        enlarge<Pixel, 4>(from, y0, y1, x0, x1, row, pixel);
+    } else {
+        // Larger whole factors through the general columns.
+        column_of_w = 0;
+        const int keep = Sys_frame_w;
+        column_of.resize(keep);
+        for (int x = 0; x < keep; x++)
+            column_of[x] = x / n;
+        enlarge<Pixel, 0>(from, y0, y1, x0, x1, row, pixel);
+    }
 }
 
 // The window's pixels of the palette in force; a new palette sends all.
@@ -144,15 +131,13 @@ void send(BITMAP *frame, int y0, int y1, int x0, int x1)
     const int w = frame->w, h = frame->h;
     const int b0 = first(x0, w, Sys_frame_w), b1 = first(x1, w, Sys_frame_w);
     const int r0 = first(y0, h, Sys_frame_h), r1 = first(y1, h, Sys_frame_h);
-    prepare_columns(w);
     if (surface) {
-        // A big part (a whole new screen enlarged) in slices of rows on every core.
-        band_from = frame;
-        band_x0 = x0;
-        band_x1 = x1;
-        band_base = static_cast<unsigned char *>(surface->pixels);
-        band_pitch = surface->pitch;
-        Sys_Bands(y0, y1, (b1 - b0) * (Sys_frame_h / h > 0 ? Sys_frame_h / h : 1), window_band);
+        unsigned char *base = static_cast<unsigned char *>(surface->pixels);
+        const int pitch = surface->pitch;
+        auto row = [&](int r) {
+            return reinterpret_cast<uint32_t *>(base + static_cast<long>(Sys_frame_y + r) * pitch) + Sys_frame_x;
+        };
+        enlarge_any<uint32_t>(frame, y0, y1, x0, x1, row, [](unsigned char c) { return window_pixel[c]; });
         presented.push_back({Sys_frame_x + b0, Sys_frame_y + r0, b1 - b0, r1 - r0});
         return;
     }
