@@ -7,13 +7,19 @@
 # memory. Then for scale 1, a x2 window, a x3 window and full screen x2 on a
 # 2560 x 1440 desktop: the processor use in the menu and a match, the pass
 # intervals, and the time from a key press (at a random moment of the pace)
-# to the flush that sends the first frame showing it.
+# to the present that sends the first frame showing it (bench/frametimes.c
+# times SDL's presents).
 # Usage: bench/measure.sh [BUILD_DIR]   (default: build; needs gdb for the clock)
+# PRESSES=N sets the presses on the credits (200); SDL_FRAMEBUFFER_ACCELERATION
+# =opengl or =software measures SDL's presents through its renderer in place
+# of the game's own (the window's pixels updated where they changed). Run it
+# under `taskset -c 0,1` for a two-core machine; MEASURE_OUT names the folder
+# its files go to (build/measure), so that runs can go side by side.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 bash "$here/../scripts/deps.sh" bench
 build=$(cd "${1:-$here/../build}" && pwd)
-out=$build/measure
+out=${MEASURE_OUT:-$build/measure}
 rm -rf "$out"; mkdir -p "$out"
 
 bench_out=$("$build/bench/pass_bench" --benchmark_min_time=1 --benchmark_color=false 2>/dev/null)
@@ -46,8 +52,7 @@ intervals() {
     awk '{ d[++n] = $1; sum += $1 } END { printf "%d %.3f %.2f %.2f", n, sum / n, d[int(n * 0.99)], d[n] }'
 }
 # first_frames PRESSES: for each press, the first frame after it that sends
-# more than an idle frame's top row (800 pixels at scale 1, one enlarged
-# pixel otherwise). Prints count, mean, the mean's standard error, 99th
+# more than 800 window pixels (more than the pointer's or a clock's change). Prints count, mean, the mean's standard error, 99th
 # percentile and max in ms.
 first_frames() {
   awk 'NR == FNR { press[++n] = $1; next } { t[++m] = $1; px[m] = $2 }
@@ -66,13 +71,13 @@ first_frames() {
       }'
 }
 
-# credits_latency: from the menu, 200 times: Credits, then Space at a random
+# credits_latency: from the menu, PRESSES times: Credits, then Space at a random
 # moment of the pace, timed to the first frame of the menu after it (a whole
 # new screen to send).
 credits_latency() {
   local i s
   : >"$out/presses.txt"
-  for i in $(seq 200); do
+  for i in $(seq "${PRESSES:-200}"); do
     s=$(screen_sum)
     click 400 170
     wait_change "$s" 10 || fail "no credits"
@@ -92,7 +97,7 @@ turn_latency() {
   first_frames "$out/turns.txt"
 }
 
-new_x 1024x768
+new_x 800x600
 exec_ns=$(date +%s%N)
 start_game
 wait_until '[ -s "$FRAMETIMES_OUT" ]' 10
@@ -127,10 +132,10 @@ printf '| %s | | <= 20 us |\n' "$controls_line"
 printf '| pass intervals over 10 s of a match (%s) | mean %s ms, 99th percentile %s ms, max %s ms | 10.0 +- 0.1, <= 12 |\n' "$count" "$mean" "$p99" "$max"
 printf '| passes against the clock shown | %s frames shown, clock advanced %s hundredths | equal |\n' \
   "$((frames1 - frames0))" "$((clock1 - clock0))"
-printf '| processor use: menu / match / paused / result screen | %s %% / %s %% / %s %% / %s %% | <= 15 %% each |\n' \
+printf '| processor use: menu / match / paused / result screen | %s %% / %s %% / %s %% / %s %% | menu <= 2 %%, match <= 10 %% |\n' \
   "$cpu_menu" "$cpu_match" "$cpu_pause" "$cpu_result"
 printf '| exec to first splash | %s ms | <= 150 ms |\n' "$startup_ms"
-printf '| peak resident memory | %s MB | <= 32 MB |\n' "$(awk -v k="$peak_kb" 'BEGIN { printf "%.1f", k / 1024 }')"
+printf '| peak resident memory | %s MB | <= 40 MB |\n' "$(awk -v k="$peak_kb" 'BEGIN { printf "%.1f", k / 1024 }')"
 
 # scale LABEL SERVER WINDOW SCALE FRAME_X FRAME_Y OPTION...: one row of the second table.
 rows=()
@@ -157,10 +162,12 @@ scale() {
   rows+=("$(printf '| %s | %s %% / %s %% | mean %s ms, 99th percentile %s ms, max %s ms | mean %s ms (+- %s), 99th percentile %s ms, max %s ms (%s presses) | mean %s ms, max %s ms (%s presses) |' \
     "$label" "$menu" "$match" "$mean" "$p99" "$max" "$lmean" "$lse" "$lp99" "$lmax" "$presses" "$tmean" "$tmax" "$turns")")
 }
-scale "scale 1 (no settings)" 1024x768 800x600 1 0 0
+present_path=${SDL_FRAMEBUFFER_ACCELERATION:-window surface, changed rectangles}
+echo "presents: $present_path; cores: $(nproc)"
+scale "scale 1 (no settings, 800 x 600 desktop)" 800x600 800x600 1 0 0
 scale "x2 window" 1920x1440 1600x1200 2 0 0 --window --scale 2
 scale "x3 window" 3840x2160 2400x1800 3 0 0 --window --scale 3
 scale "full screen x2, 2560 x 1440" 2560x1440 2560x1440 2 480 120 --fullscreen --scale 2
 printf '\n| screen | processor use: menu / match | pass intervals over 10 s | key press to the first frame showing it (Space on the credits) | a turn in a match, key press to the frame showing it |\n|---|---|---|---|---|\n'
 printf '%s\n' "${rows[@]}"
-echo "targets: <= 15 %; mean 10.0 +- 0.1 ms, 99th percentile <= 12 ms; mean <= 6 ms, max <= 11 ms"
+echo "targets: menu <= 2 %, match <= 10 %; mean 10.0 +- 0.1 ms, 99th percentile <= 12 ms; mean <= 6 ms, max <= 11 ms"

@@ -7,6 +7,7 @@
 #include "shell/control_settings.h"
 #include "sys/display.h"
 #include "sys/filecheck.h"
+#include "sys/library.h"
 #include "sys/pace.h"
 #include "sys/pads.h"
 #include "sys/sound.h"
@@ -87,7 +88,7 @@ int Load_everything()
     return 0;
 }
 
-// The screen the settings ask for; with none, the library's own 800 x 600.
+// The screen the settings ask for; with none, the whole desktop.
 static int open_screen()
 {
     const char *mode = Setting("display", "mode");
@@ -181,20 +182,21 @@ int Init()
 {
     std::string looked_in;
     const bool files_found = find_game_files(&looked_in);
-    Sys_Display_name();
-    if (allegro_init() != 0) {
+    if (Sys_Library_start() != 0) {
+        Say_failure("Error initialising Allegro\n");
+        if (allegro_error[0])
+            Say_failure("%s\n", allegro_error);
+        return 1;
+    }
+    if (Sys_Display_start() != 0) {
         Say_failure("Error initialising Allegro\n");
         const char *display = getenv("DISPLAY");
-        Say_failure("No X display could be opened (%s)%s%s\n",
-                    display ? ("DISPLAY=" + printable(display)).c_str() : "DISPLAY is not set",
-                    allegro_error[0] ? ": " : "", allegro_error);
+        Say_failure("No X display could be opened (%s)\n",
+                    display ? ("DISPLAY=" + printable(display)).c_str() : "DISPLAY is not set");
         return 1;
     }
     Settings_read();
     Controls_from_settings();
-    install_timer();
-    install_mouse();
-    install_keyboard();
     Sys_Pads_start();
     if (open_screen() != 0) {
         char why[ALLEGRO_ERROR_SIZE];

@@ -1,27 +1,32 @@
-// display.cpp -- the choice of screen, the window's name and icon, the close
-// button and the pointer in frame pixels.
+// display.cpp -- the choice of screen, the window with its name, class and
+// icon, full screen and back, and the pointer in frame pixels.
 #include "sys/display.h"
 
 #include <allegro.h>
-#include <xalleg.h>
+#include <SDL.h>
 
-#include "sys/signals.h"
-
-#include <unistd.h>
+#include "sys/icon.h"
+#include "sys/input.h"
+#include "sys/screen.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+#include <thread>
 
-extern "C" void Sys_Use_icon(); // icon.c
-
-int Sys_display_card = GFX_AUTODETECT;
+bool Sys_fullscreen = false;
 int Sys_screen_w = 800, Sys_screen_h = 600;
 int Sys_frame_x = 0, Sys_frame_y = 0;
 int Sys_frame_w = 800, Sys_frame_h = 600;
+int Sys_scale_lowered = 0;
 int Sys_desktop_w = 0, Sys_desktop_h = 0;
 
 namespace {
 
 const int FRAME_W = 800, FRAME_H = 600;
+int planned_scale = 1; // a whole factor, SYS_SCALE_AUTO or SYS_SCALE_FIT
+SDL_Window *window = nullptr;
 
 // The largest whole factor that fits w x h, at least 1.
 int whole_fit(int w, int h)
@@ -32,31 +37,12 @@ int whole_fit(int w, int h)
     return n;
 }
 
-void place(int card, int screen_w, int screen_h, int frame_w, int frame_h)
+void place_frame(int frame_w, int frame_h)
 {
-    Sys_display_card = card;
-    Sys_screen_w = screen_w;
-    Sys_screen_h = screen_h;
     Sys_frame_w = frame_w;
     Sys_frame_h = frame_h;
-    Sys_frame_x = (screen_w - frame_w) / 2;
-    Sys_frame_y = (screen_h - frame_h) / 2;
-}
-
-void close_button() { Sys_quit_close(); }
-END_OF_FUNCTION(close_button)
-
-// The display went away (a logout, the X server stopped): there is nothing
-// left to show or release on it, and the library's shutdown would wait on
-// the thread that found it out. The game ends at once, with a signal's
-// status when one asked for the end.
-int display_gone(Display *)
-{
-    static const char line[] = "vennaroikka: the display went away\n";
-    fflush(nullptr);
-    if (write(STDERR_FILENO, line, sizeof line - 1) < 0) {
-    }
-    _exit(Sys_quit_signal() ? 128 + Sys_quit_signal() : 1);
+    Sys_frame_x = (Sys_screen_w - frame_w) / 2;
+    Sys_frame_y = (Sys_screen_h - frame_h) / 2;
 }
 
 int frame_of(int at, int origin, int size, int frame_size)
@@ -68,63 +54,188 @@ int frame_of(int at, int origin, int size, int frame_size)
     return v < frame_size ? v : frame_size - 1;
 }
 
-int pointer_b() { return mouse_b; }
+// The dialogs' buttons follow a held button in a loop of their own, outside
+// the pace: the button is read from the desktop here too, on the game's own
+// thread only (the dialogs' double-click timer asks from its thread).
+std::thread::id game_thread;
+int pointer_b()
+{
+    if (std::this_thread::get_id() != game_thread)
+        return mouse_b;
+    Sys_Input_read();
+    if (mouse_b)
+        SDL_Delay(1);
+    return mouse_b;
+}
+
+// The window at the largest whole scale that fits 90 % of the desktop.
+int window_scale() { return Sys_desktop_w > 0 ? whole_fit(Sys_desktop_w * 9 / 10, Sys_desktop_h * 9 / 10) : 1; }
 
 } // namespace
+
+void Sys_Display_place(int w, int h)
+{
+    Sys_screen_w = w;
+    Sys_screen_h = h;
+    // A screen smaller than the frame shows it shrunk, whole.
+    if (planned_scale == SYS_SCALE_FIT || w < FRAME_W || h < FRAME_H) {
+        const bool wide = static_cast<long long>(w) * FRAME_H >= static_cast<long long>(h) * FRAME_W;
+        const int fw = wide ? h * FRAME_W / FRAME_H : w;
+        place_frame(fw, fw * FRAME_H / FRAME_W);
+        return;
+    }
+    int n = whole_fit(w, h);
+    if (planned_scale > 0 && planned_scale < n)
+        n = planned_scale;
+    place_frame(FRAME_W * n, FRAME_H * n);
+}
 
 void Sys_Display_plan(int mode, int scale)
 {
     const int dw = Sys_desktop_w, dh = Sys_desktop_h;
-    if (mode == SYS_MODE_FULLSCREEN) {
-        if (dw < FRAME_W || dh < FRAME_H) {
-            // No desktop size to go by: the library's own full screen.
-            place(GFX_XWINDOWS_FULLSCREEN, FRAME_W, FRAME_H, FRAME_W, FRAME_H);
+    const bool known = dw >= FRAME_W && dh >= FRAME_H;
+    Sys_scale_lowered = 0;
+    Sys_fullscreen = mode != SYS_MODE_WINDOW;
+    if (Sys_fullscreen) {
+        planned_scale = scale == SYS_SCALE_DEFAULT ? SYS_SCALE_AUTO : scale;
+        if (!known) {
+            planned_scale = 1;
+            Sys_Display_place(FRAME_W, FRAME_H);
             return;
         }
-        if (scale == SYS_SCALE_FIT) {
-            const bool wide = dw * FRAME_H >= dh * FRAME_W;
-            const int w = wide ? dh * FRAME_W / FRAME_H : dw;
-            place(GFX_XWINDOWS_FULLSCREEN, dw, dh, w, w * FRAME_H / FRAME_W);
-            return;
-        }
-        int n = whole_fit(dw, dh);
-        if (scale > 0 && scale < n)
-            n = scale;
-        place(GFX_XWINDOWS_FULLSCREEN, dw, dh, FRAME_W * n, FRAME_H * n);
+        if (scale > whole_fit(dw, dh))
+            Sys_scale_lowered = scale;
+        Sys_Display_place(dw, dh);
         return;
     }
     int n = scale > 0 ? scale : 1;
     if (scale == SYS_SCALE_AUTO || scale == SYS_SCALE_FIT)
-        n = dw > 0 && dh > 0 ? whole_fit(dw * 9 / 10, dh * 9 / 10) : 1;
-    const int card = mode == SYS_MODE_WINDOW ? GFX_XWINDOWS : GFX_AUTODETECT;
-    place(card, FRAME_W * n, FRAME_H * n, FRAME_W * n, FRAME_H * n);
+        n = known ? whole_fit(dw * 9 / 10, dh * 9 / 10) : 1;
+    if (known && n > whole_fit(dw, dh)) {
+        Sys_scale_lowered = n;
+        n = whole_fit(dw, dh);
+    }
+    planned_scale = scale == SYS_SCALE_FIT ? SYS_SCALE_FIT : n;
+    Sys_Display_place(FRAME_W * n, FRAME_H * n);
 }
 
-void Sys_Display_name()
+int Sys_Display_start()
 {
-    xwin_set_window_name("vennaroikka", "vennaroikka");
-    Sys_Use_icon();
+    // The window's class, as the desktop groups and names it.
+    SDL_SetHint(SDL_HINT_APP_NAME, "Vennaroikka");
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", "vennaroikka", 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", "vennaroikka", 0);
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // The window's pixels go to the desktop as they are, only the parts
+    // that changed: through OpenGL (SDL's own choice on X11) every present
+    // sends the whole window, which costs far more without a GPU (measured
+    // in bench/measure.sh). SDL_FRAMEBUFFER_ACCELERATION in the environment
+    // still chooses otherwise.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        const char *display = getenv("DISPLAY");
+        if (!getenv("SDL_VIDEODRIVER") && (!display || !*display) && !getenv("WAYLAND_DISPLAY"))
+            snprintf(allegro_error, ALLEGRO_ERROR_SIZE, "no desktop display to open a window on (DISPLAY is not set)");
+        else
+            snprintf(allegro_error, ALLEGRO_ERROR_SIZE, "%s", SDL_GetError());
+        return 1;
+    }
+    // SDL falls back on drawing into memory or the console's own screen
+    // where there is no desktop: the game opens only where it can be seen,
+    // unless SDL_VIDEODRIVER asks for another on purpose.
+    const char *driver = SDL_GetCurrentVideoDriver();
+    if (!getenv("SDL_VIDEODRIVER") && driver && strcmp(driver, "x11") != 0 && strcmp(driver, "wayland") != 0) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        const char *display = getenv("DISPLAY");
+        snprintf(allegro_error, ALLEGRO_ERROR_SIZE, "no X or Wayland display could be opened (DISPLAY is %s%s%s)",
+                 display ? "\"" : "", display ? display : "not set", display ? "\"" : "");
+        return 1;
+    }
+    return 0;
 }
 
 int Sys_Display_open(int mode, int scale)
 {
-    if (get_desktop_resolution(&Sys_desktop_w, &Sys_desktop_h) != 0)
+    SDL_DisplayMode desktop;
+    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+        Sys_desktop_w = desktop.w;
+        Sys_desktop_h = desktop.h;
+    } else {
         Sys_desktop_w = Sys_desktop_h = 0;
+    }
     Sys_Display_plan(mode, scale);
-    if (set_gfx_mode(Sys_display_card, Sys_screen_w, Sys_screen_h, 0, 0) != 0)
+    if (Sys_scale_lowered)
+        fprintf(stderr, "vennaroikka: scale %d does not fit the %d x %d desktop: playing at scale %d\n", Sys_scale_lowered,
+               Sys_desktop_w, Sys_desktop_h, Sys_frame_w / FRAME_W);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | (Sys_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // Asked to present through OpenGL, SDL would make the window again for
+    // it at the first frame: made for it from the start.
+    const char *acceleration = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    if (acceleration && (!strcasecmp(acceleration, "opengl") || !strcasecmp(acceleration, "1")))
+        flags |= SDL_WINDOW_OPENGL;
+    window = SDL_CreateWindow("Vennaroikka", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Sys_screen_w,
+                              Sys_screen_h, flags);
+    if (!window) {
+        snprintf(allegro_error, ALLEGRO_ERROR_SIZE, "%s", SDL_GetError());
         return 1;
-    set_window_title("Vennaroikka");
-    LOCK_FUNCTION(close_button);
-    set_close_button_callback(close_button);
-    XSetIOErrorHandler(display_gone);
+    }
+    SDL_SetWindowMinimumSize(window, FRAME_W, FRAME_H);
+    // The library's dialogs lock its screen around every drawing, whatever
+    // they draw on: a memory bitmap stands in, never shown.
+    if (!screen)
+        screen = create_bitmap_ex(8, FRAME_W, FRAME_H);
+    Sys_Window_icon(window);
+    SDL_ShowCursor(SDL_DISABLE); // the game draws its own pointer into the frame
+    int w, h;
+    SDL_GetWindowSize(window, &w, &h);
+    Sys_Display_place(w, h);
+    game_thread = std::this_thread::get_id();
     gui_mouse_x = Sys_Pointer_x;
     gui_mouse_y = Sys_Pointer_y;
     gui_mouse_b = pointer_b;
-    if (SCREEN_W != Sys_screen_w || SCREEN_H != Sys_screen_h)
-        place(Sys_display_card, SCREEN_W, SCREEN_H, Sys_frame_w, Sys_frame_h);
-    clear_to_color(screen, 0);
+    Sys_Screen_changed();
     return 0;
 }
+
+void Sys_Display_toggle()
+{
+    if (!window)
+        return;
+    if (Sys_fullscreen) {
+        SDL_SetWindowFullscreen(window, 0);
+        const int n = window_scale();
+        if (planned_scale > 0)
+            planned_scale = n;
+        SDL_SetWindowSize(window, FRAME_W * n, FRAME_H * n);
+        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        Sys_fullscreen = false;
+    } else {
+        if (planned_scale > 0)
+            planned_scale = SYS_SCALE_AUTO;
+        // Where no window manager takes the window full screen, it covers
+        // the desktop all the same.
+        if (Sys_desktop_w >= FRAME_W && Sys_desktop_h >= FRAME_H) {
+            SDL_SetWindowPosition(window, 0, 0);
+            SDL_SetWindowSize(window, Sys_desktop_w, Sys_desktop_h);
+        }
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        Sys_fullscreen = true;
+    }
+    int w, h;
+    SDL_GetWindowSize(window, &w, &h);
+    Sys_Display_resized(w, h);
+}
+
+void Sys_Display_resized(int w, int h)
+{
+    // A window the player makes larger takes the largest whole scale.
+    if (!Sys_fullscreen && planned_scale > 0)
+        planned_scale = SYS_SCALE_AUTO;
+    Sys_Display_place(w, h);
+    Sys_Screen_changed();
+}
+
+SDL_Window *Sys_Window() { return window; }
 
 int Sys_Pointer_x() { return frame_of(mouse_x, Sys_frame_x, Sys_frame_w, FRAME_W); }
 int Sys_Pointer_y() { return frame_of(mouse_y, Sys_frame_y, Sys_frame_h, FRAME_H); }

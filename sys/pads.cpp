@@ -3,6 +3,9 @@
 
 #include <SDL.h>
 
+#include "sys/display.h"
+#include "sys/input.h"
+
 namespace {
 
 bool started = false;
@@ -95,13 +98,25 @@ void Sys_Pads_poll()
     if (!started)
         return;
     // Polling pumps SDL's events, which updates every open pad as well.
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        if (e.type == SDL_CONTROLLERDEVICEADDED)
-            take(e.cdevice.which);
-        else if (e.type == SDL_CONTROLLERDEVICEREMOVED)
-            drop(e.cdevice.which);
+    // With the window open its events are the window's reading's, which
+    // hands the pads theirs: a key read here would be lost to the game.
+    if (Sys_Window()) {
+        Sys_Input_read();
+        return;
     }
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        Sys_Pads_event(e);
+}
+
+void Sys_Pads_event(const SDL_Event &e)
+{
+    if (!started)
+        return;
+    if (e.type == SDL_CONTROLLERDEVICEADDED)
+        take(e.cdevice.which);
+    else if (e.type == SDL_CONTROLLERDEVICEREMOVED)
+        drop(e.cdevice.which);
 }
 
 bool Sys_Pad_connected(int n) { return in_range(n); }

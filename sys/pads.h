@@ -21,6 +21,9 @@ void Sys_Pads_stop();
 // Takes in what SDL has heard since the last call: pads connected or pulled
 // out, buttons and sticks. Once a pass, before the pads are read.
 void Sys_Pads_poll();
+// A pad plugged in or out, among the events the window's reading takes.
+union SDL_Event;
+void Sys_Pads_event(const SDL_Event &e);
 // Whether pad slot n (0 .. PAD_SLOTS-1) holds a connected pad; a pad pulled
 // out leaves its slot empty and the next pad connected takes the first empty one.
 bool Sys_Pad_connected(int n);

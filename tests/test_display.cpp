@@ -13,15 +13,20 @@
 namespace {
 
 struct Plan {
-    int card, screen_w, screen_h, x, y, w, h;
+    bool fullscreen;
+    int screen_w, screen_h, x, y, w, h, lowered;
 };
 
-bool operator==(const Plan &a, const Plan &b) { return memcmp(&a, &b, sizeof a) == 0; }
+bool operator==(const Plan &a, const Plan &b)
+{
+    return a.fullscreen == b.fullscreen && a.screen_w == b.screen_w && a.screen_h == b.screen_h && a.x == b.x &&
+           a.y == b.y && a.w == b.w && a.h == b.h && a.lowered == b.lowered;
+}
 
 std::ostream &operator<<(std::ostream &o, const Plan &p)
 {
-    return o << "card " << p.card << ", screen " << p.screen_w << "x" << p.screen_h << ", frame " << p.w << "x"
-             << p.h << " at (" << p.x << ", " << p.y << ")";
+    return o << (p.fullscreen ? "full screen " : "window ") << p.screen_w << "x" << p.screen_h << ", frame " << p.w
+             << "x" << p.h << " at (" << p.x << ", " << p.y << "), lowered from " << p.lowered;
 }
 
 Plan planned(int mode, int scale, int desk_w, int desk_h)
@@ -29,11 +34,12 @@ Plan planned(int mode, int scale, int desk_w, int desk_h)
     Sys_desktop_w = desk_w;
     Sys_desktop_h = desk_h;
     Sys_Display_plan(mode, scale);
-    return {Sys_display_card, Sys_screen_w, Sys_screen_h, Sys_frame_x, Sys_frame_y, Sys_frame_w, Sys_frame_h};
+    return {Sys_fullscreen, Sys_screen_w, Sys_screen_h, Sys_frame_x, Sys_frame_y, Sys_frame_w, Sys_frame_h,
+            Sys_scale_lowered};
 }
 
-// Back to the plan with nothing chosen: the library's 800 x 600, and a
-// memory screen of that size.
+// Back to the plan of an unknown desktop: 800 x 600 at x1, and a memory
+// screen of that size.
 void plain_screen()
 {
     planned(SYS_MODE_AUTO, SYS_SCALE_DEFAULT, 0, 0);
@@ -47,42 +53,77 @@ void plain_screen()
 
 TEST(DisplayPlan, EachModeAndScale)
 {
-    const int AUTO = GFX_AUTODETECT, WIN = GFX_XWINDOWS, FULL = GFX_XWINDOWS_FULLSCREEN;
+    const bool WIN = false, FULL = true;
     struct Case {
         int mode, scale, desk_w, desk_h;
         Plan plan;
     } const cases[] = {
-        // Nothing chosen: the library's own 800 x 600, whatever the desktop.
-        {SYS_MODE_AUTO, SYS_SCALE_DEFAULT, 2560, 1440, {AUTO, 800, 600, 0, 0, 800, 600}},
-        {SYS_MODE_AUTO, 2, 2560, 1440, {AUTO, 1600, 1200, 0, 0, 1600, 1200}},
-        {SYS_MODE_AUTO, SYS_SCALE_AUTO, 2560, 1440, {AUTO, 1600, 1200, 0, 0, 1600, 1200}},
-        {SYS_MODE_WINDOW, SYS_SCALE_DEFAULT, 2560, 1440, {WIN, 800, 600, 0, 0, 800, 600}},
-        {SYS_MODE_WINDOW, 1, 2560, 1440, {WIN, 800, 600, 0, 0, 800, 600}},
-        {SYS_MODE_WINDOW, 3, 1024, 768, {WIN, 2400, 1800, 0, 0, 2400, 1800}},
+        // Nothing chosen: the whole desktop at the largest whole scale; the
+        // designed 800 x 600 on a desktop of that size or an unknown one.
+        {SYS_MODE_AUTO, SYS_SCALE_DEFAULT, 2560, 1440, {FULL, 2560, 1440, 480, 120, 1600, 1200, 0}},
+        {SYS_MODE_AUTO, SYS_SCALE_DEFAULT, 800, 600, {FULL, 800, 600, 0, 0, 800, 600, 0}},
+        {SYS_MODE_AUTO, SYS_SCALE_DEFAULT, 1024, 768, {FULL, 1024, 768, 112, 84, 800, 600, 0}},
+        {SYS_MODE_AUTO, SYS_SCALE_DEFAULT, 0, 0, {FULL, 800, 600, 0, 0, 800, 600, 0}},
+        {SYS_MODE_AUTO, 1, 2560, 1440, {FULL, 2560, 1440, 880, 420, 800, 600, 0}},
+        // A scale too large for the desktop: the largest that fits, noted.
+        {SYS_MODE_AUTO, 2, 1366, 768, {FULL, 1366, 768, 283, 84, 800, 600, 2}},
+        {SYS_MODE_WINDOW, SYS_SCALE_DEFAULT, 2560, 1440, {WIN, 800, 600, 0, 0, 800, 600, 0}},
+        {SYS_MODE_WINDOW, 1, 2560, 1440, {WIN, 800, 600, 0, 0, 800, 600, 0}},
+        {SYS_MODE_WINDOW, 2, 1366, 768, {WIN, 800, 600, 0, 0, 800, 600, 2}},
+        {SYS_MODE_WINDOW, 3, 1024, 768, {WIN, 800, 600, 0, 0, 800, 600, 3}},
+        {SYS_MODE_WINDOW, 3, 2560, 1440, {WIN, 1600, 1200, 0, 0, 1600, 1200, 3}},
+        {SYS_MODE_WINDOW, 2, 1600, 1200, {WIN, 1600, 1200, 0, 0, 1600, 1200, 0}}, // fits whole, not 90 %
+        {SYS_MODE_WINDOW, 3, 0, 0, {WIN, 2400, 1800, 0, 0, 2400, 1800, 0}},       // nothing to go by
         // auto in a window: within 90 % of the desktop (1440 * 0.9 = 1296 fits 1200).
-        {SYS_MODE_WINDOW, SYS_SCALE_AUTO, 2560, 1440, {WIN, 1600, 1200, 0, 0, 1600, 1200}},
-        {SYS_MODE_WINDOW, SYS_SCALE_AUTO, 3840, 2160, {WIN, 2400, 1800, 0, 0, 2400, 1800}},
-        {SYS_MODE_WINDOW, SYS_SCALE_AUTO, 1600, 1200, {WIN, 800, 600, 0, 0, 800, 600}},
-        {SYS_MODE_WINDOW, SYS_SCALE_FIT, 3840, 2160, {WIN, 2400, 1800, 0, 0, 2400, 1800}},
-        {SYS_MODE_WINDOW, SYS_SCALE_AUTO, 0, 0, {WIN, 800, 600, 0, 0, 800, 600}},
+        {SYS_MODE_WINDOW, SYS_SCALE_AUTO, 2560, 1440, {WIN, 1600, 1200, 0, 0, 1600, 1200, 0}},
+        {SYS_MODE_WINDOW, SYS_SCALE_AUTO, 3840, 2160, {WIN, 2400, 1800, 0, 0, 2400, 1800, 0}},
+        {SYS_MODE_WINDOW, SYS_SCALE_AUTO, 1600, 1200, {WIN, 800, 600, 0, 0, 800, 600, 0}},
+        {SYS_MODE_WINDOW, SYS_SCALE_FIT, 3840, 2160, {WIN, 2400, 1800, 0, 0, 2400, 1800, 0}},
+        {SYS_MODE_WINDOW, SYS_SCALE_AUTO, 0, 0, {WIN, 800, 600, 0, 0, 800, 600, 0}},
         // Full screen: the desktop's size, the frame centred.
-        {SYS_MODE_FULLSCREEN, SYS_SCALE_AUTO, 2560, 1440, {FULL, 2560, 1440, 480, 120, 1600, 1200}},
-        {SYS_MODE_FULLSCREEN, 2, 2560, 1440, {FULL, 2560, 1440, 480, 120, 1600, 1200}},
-        {SYS_MODE_FULLSCREEN, 1, 2560, 1440, {FULL, 2560, 1440, 880, 420, 800, 600}},
-        {SYS_MODE_FULLSCREEN, 4, 2560, 1440, {FULL, 2560, 1440, 480, 120, 1600, 1200}}, // as large as fits
-        {SYS_MODE_FULLSCREEN, SYS_SCALE_AUTO, 1920, 1080, {FULL, 1920, 1080, 560, 240, 800, 600}},
-        {SYS_MODE_FULLSCREEN, SYS_SCALE_FIT, 2560, 1440, {FULL, 2560, 1440, 320, 0, 1920, 1440}},
-        {SYS_MODE_FULLSCREEN, SYS_SCALE_FIT, 1920, 1080, {FULL, 1920, 1080, 240, 0, 1440, 1080}},
-        {SYS_MODE_FULLSCREEN, SYS_SCALE_FIT, 1280, 1024, {FULL, 1280, 1024, 0, 32, 1280, 960}},
-        {SYS_MODE_FULLSCREEN, SYS_SCALE_AUTO, 3200, 2400, {FULL, 3200, 2400, 0, 0, 3200, 2400}},
-        // A desktop smaller than the frame, or unknown: the library's own full screen.
-        {SYS_MODE_FULLSCREEN, SYS_SCALE_AUTO, 640, 480, {FULL, 800, 600, 0, 0, 800, 600}},
-        {SYS_MODE_FULLSCREEN, SYS_SCALE_FIT, 0, 0, {FULL, 800, 600, 0, 0, 800, 600}},
+        {SYS_MODE_FULLSCREEN, SYS_SCALE_AUTO, 2560, 1440, {FULL, 2560, 1440, 480, 120, 1600, 1200, 0}},
+        {SYS_MODE_FULLSCREEN, SYS_SCALE_DEFAULT, 2560, 1440, {FULL, 2560, 1440, 480, 120, 1600, 1200, 0}},
+        {SYS_MODE_FULLSCREEN, 2, 2560, 1440, {FULL, 2560, 1440, 480, 120, 1600, 1200, 0}},
+        {SYS_MODE_FULLSCREEN, 1, 2560, 1440, {FULL, 2560, 1440, 880, 420, 800, 600, 0}},
+        {SYS_MODE_FULLSCREEN, 4, 2560, 1440, {FULL, 2560, 1440, 480, 120, 1600, 1200, 4}},
+        {SYS_MODE_FULLSCREEN, SYS_SCALE_AUTO, 1920, 1080, {FULL, 1920, 1080, 560, 240, 800, 600, 0}},
+        {SYS_MODE_FULLSCREEN, SYS_SCALE_FIT, 2560, 1440, {FULL, 2560, 1440, 320, 0, 1920, 1440, 0}},
+        {SYS_MODE_FULLSCREEN, SYS_SCALE_FIT, 1920, 1080, {FULL, 1920, 1080, 240, 0, 1440, 1080, 0}},
+        {SYS_MODE_FULLSCREEN, SYS_SCALE_FIT, 1280, 1024, {FULL, 1280, 1024, 0, 32, 1280, 960, 0}},
+        {SYS_MODE_FULLSCREEN, SYS_SCALE_AUTO, 3200, 2400, {FULL, 3200, 2400, 0, 0, 3200, 2400, 0}},
+        // A desktop smaller than the frame, or unknown: an 800 x 600 screen.
+        {SYS_MODE_FULLSCREEN, SYS_SCALE_AUTO, 640, 480, {FULL, 800, 600, 0, 0, 800, 600, 0}},
+        {SYS_MODE_FULLSCREEN, SYS_SCALE_FIT, 0, 0, {FULL, 800, 600, 0, 0, 800, 600, 0}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", scale " << c.scale << ", desktop " << c.desk_w
                                         << "x" << c.desk_h);
         EXPECT_EQ(planned(c.mode, c.scale, c.desk_w, c.desk_h), c.plan);
+    }
+    planned(SYS_MODE_AUTO, SYS_SCALE_DEFAULT, 0, 0);
+}
+
+// A window the player resizes or maximises: the largest whole scale that
+// fits it (or the 4:3 fit), centred; smaller than the frame, shrunk whole.
+TEST(DisplayPlan, ResizedWindowTakesTheLargestWholeScale)
+{
+    struct Case {
+        int scale, w, h, x, y, fw, fh;
+    } const cases[] = {
+        {1, 1700, 1300, 50, 50, 1600, 1200}, {1, 2560, 1400, 480, 100, 1600, 1200},
+        {SYS_SCALE_AUTO, 2400, 1800, 0, 0, 2400, 1800}, {SYS_SCALE_FIT, 1000, 1000, 0, 125, 1000, 750},
+        {1, 640, 480, 0, 0, 640, 480},
+    };
+    for (const Case &c : cases) {
+        planned(SYS_MODE_WINDOW, c.scale, 0, 0);
+        Sys_Display_resized(c.w, c.h);
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale << ", window " << c.w << "x" << c.h);
+        EXPECT_EQ(Sys_screen_w, c.w);
+        EXPECT_EQ(Sys_screen_h, c.h);
+        EXPECT_EQ(Sys_frame_x, c.x);
+        EXPECT_EQ(Sys_frame_y, c.y);
+        EXPECT_EQ(Sys_frame_w, c.fw);
+        EXPECT_EQ(Sys_frame_h, c.fh);
     }
     planned(SYS_MODE_AUTO, SYS_SCALE_DEFAULT, 0, 0);
 }

@@ -22,9 +22,12 @@
 #include "shell/keyfile.h"
 #include "base/resources.h"
 #include "shell/settings.h"
+#include "sys/input.h"
 #include "sys/keynames.h"
 #include "tests/fixture.h"
 #include "tests/startup_files.h"
+
+#include <SDL.h>
 
 using namespace startup_files;
 
@@ -457,3 +460,93 @@ TEST_F(KeyFile, ATemporaryFileLeftByAKilledSaveGoesWithTheNextSave)
 }
 
 } // namespace
+
+// Keys come from the desktop by where they sit on the board: the designed
+// keys are the same keys on every layout, and every key the game names has
+// exactly one place.
+TEST(KeyPlaces, EachScancodeIsOneKeyOfTheGame)
+{
+    struct Case {
+        int scancode, code;
+    } const cases[] = {
+        {SDL_SCANCODE_W, KEY_W},       {SDL_SCANCODE_A, KEY_A},          {SDL_SCANCODE_S, KEY_S},
+        {SDL_SCANCODE_D, KEY_D},       {SDL_SCANCODE_Q, KEY_Q},          {SDL_SCANCODE_SEMICOLON, KEY_COLON},
+        {SDL_SCANCODE_RETURN, KEY_ENTER}, {SDL_SCANCODE_KP_ENTER, KEY_ENTER_PAD}, {SDL_SCANCODE_LEFT, KEY_LEFT},
+        {SDL_SCANCODE_RCTRL, KEY_RCONTROL}, {SDL_SCANCODE_RALT, KEY_ALTGR}, {SDL_SCANCODE_NONUSBACKSLASH, KEY_BACKSLASH2},
+        {SDL_SCANCODE_KP_0, KEY_0_PAD}, {SDL_SCANCODE_F12, KEY_F12},     {SDL_SCANCODE_GRAVE, KEY_TILDE},
+        {SDL_SCANCODE_UNKNOWN, 0},      {SDL_SCANCODE_MUTE, 0},           {-1, 0}, {SDL_NUM_SCANCODES, 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Sys_Key_of_scancode(c.scancode), c.code) << "scancode " << c.scancode;
+    // Every named key is reached from one place on the board, and no two
+    // places give one key.
+    int places[KEY_MAX] = {};
+    for (int s = 0; s < SDL_NUM_SCANCODES; s++)
+        if (const int k = Sys_Key_of_scancode(s))
+            places[k]++;
+    for (int k = 1; k < KEY_MAX; k++) {
+        if (Sys_Key_name(k)) {
+            EXPECT_EQ(places[k], 1) << Sys_Key_name(k);
+        }
+    }
+    // With no desktop's layout to ask, the designed names.
+    EXPECT_STREQ(Sys_Key_shown(KEY_COLON), "Colon");
+    EXPECT_STREQ(Sys_Key_shown(KEY_L), "L");
+}
+
+// What the desktop sends: a key held by its place, the text it typed into
+// the key buffer (a name in the setup dialog, UTF-8 with capitals, dead keys
+// and compose giving text with no key of their own), a key that types
+// nothing as the library's keyboard gave it, and the release.
+TEST(KeyPlaces, DesktopKeysAndTypedTextReachTheGame)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    clear_keybuf();
+    // As in the game, where no keyboard driver runs (the buffer is read first).
+    install_keyboard_hooks(nullptr, [] { return 0; });
+    auto key_event = [](Uint32 type, SDL_Scancode sc, SDL_Keycode sym) {
+        SDL_Event e = {};
+        e.type = type;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.scancode = sc;
+        e.key.keysym.sym = sym;
+        SDL_PushEvent(&e);
+    };
+    auto text = [](const char *utf8) {
+        SDL_Event e = {};
+        e.type = SDL_TEXTINPUT;
+        snprintf(e.text.text, sizeof e.text.text, "%s", utf8);
+        SDL_PushEvent(&e);
+    };
+    // Q on an AZERTY board types "A": the key is Q's place, the text "A".
+    key_event(SDL_KEYDOWN, SDL_SCANCODE_Q, 'a');
+    text("A");
+    key_event(SDL_KEYDOWN, SDL_SCANCODE_APOSTROPHE, 0x00e4);
+    text("\xc3\x84"); // Ä
+    text("\xc3\xb6\xc3\xa9\xc3\x9f"); // ö é ß from an input method at once
+    key_event(SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN);
+    key_event(SDL_KEYDOWN, SDL_SCANCODE_W, 'w');
+    Sys_Input_read();
+    EXPECT_TRUE(key[KEY_Q]);
+    EXPECT_TRUE(key[KEY_W]);
+    EXPECT_FALSE(key[KEY_A]);
+    struct Typed {
+        int c, scancode;
+    } const wanted[] = {{'A', KEY_Q}, {0xc4, KEY_QUOTE}, {0xf6, 0}, {0xe9, 0}, {0xdf, 0}, {'\r', KEY_ENTER}, {0, KEY_W}};
+    for (const Typed &t : wanted) {
+        ASSERT_TRUE(keypressed());
+        int scancode = -1;
+        EXPECT_EQ(ureadkey(&scancode), t.c);
+        EXPECT_EQ(scancode, t.scancode);
+    }
+    EXPECT_FALSE(keypressed());
+    key_event(SDL_KEYUP, SDL_SCANCODE_Q, 'a');
+    key_event(SDL_KEYUP, SDL_SCANCODE_W, 'w');
+    Sys_Input_read();
+    EXPECT_FALSE(key[KEY_Q]);
+    EXPECT_FALSE(key[KEY_W]);
+    EXPECT_FALSE(keypressed()); // a release types nothing
+    install_keyboard_hooks(nullptr, nullptr);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}

@@ -35,13 +35,14 @@ _cleanup() {
 trap _cleanup EXIT
 
 # A private X server for this test: start_x [WIDTHxHEIGHT [OPTION...]],
-# 1024x768 unless given, with the server's own options after the size. It
+# 800x600 unless given (the game with no settings fills it with its
+# designed screen), with the server's own options after the size. It
 # does not reset when its last client leaves: a game started in that moment
 # would have its connection cut.
 start_x() {
   local fdfile=$ARTIFACTS/display
   rm -f "$fdfile"
-  Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp -noreset "${@:2}" 3>"$fdfile" >"$ARTIFACTS/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1:-800x600}x24" -nolisten tcp -noreset "${@:2}" 3>"$fdfile" >"$ARTIFACTS/xvfb.log" 2>&1 &
   XVFB_PID=$!
   wait_until '[ -s "$fdfile" ]' 10 || fail "Xvfb did not start"
   export DISPLAY=:$(head -n1 "$fdfile")

@@ -109,10 +109,7 @@ done
 props=$(xprop -id "$WID")
 grep -qx 'WM_NAME(STRING) = "Vennaroikka"' <<<"$props" || fail "title: $(grep WM_NAME <<<"$props")"
 grep -qx 'WM_CLASS(STRING) = "vennaroikka", "vennaroikka"' <<<"$props" || fail "class: $(grep WM_CLASS <<<"$props")"
-icon=$(awk '/bitmap id # to use for icon:/ { print $NF }' <<<"$props")
-mask=$(awk '/bitmap id # of mask for icon:/ { print $NF }' <<<"$props")
-[ -n "$icon" ] && [ -n "$mask" ] || fail "no icon: $props"
-python3 "$HERE/icon_pixels.py" "$icon" "$mask" "$ARTIFACTS/icon.ppm" || fail "the icon cannot be read"
+python3 "$HERE/icon_pixels.py" "$WID" "$ARTIFACTS/icon.ppm" || fail "the icon cannot be read"
 convert "$DATA_DIR/vennaroikka.xpm" -background black -flatten "$ARTIFACTS/icon-wanted.png"
 differ=$(compare -metric AE "$ARTIFACTS/icon.ppm" "$ARTIFACTS/icon-wanted.png" null: 2>&1) || true
 [ "$differ" = 0 ] || fail "the window's icon is not the game's: $differ pixels differ"

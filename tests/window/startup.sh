@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Start-up and shutdown in a real window: the graphics and sound failures
-# forced through the library's configuration file, each missing file and a
-# damaged one named after the library is down, the files found nowhere,
-# each ending the game at once with its notice after it; a closed standard
-# stream; the game started from another folder; then the splashes (one key
-# each, never the mouse), Quit straight from the menu, the exit picture, the
-# exact banner and status 0.
+# Start-up and shutdown in a real window: the sound failure forced through
+# the library's configuration file, each missing file and a damaged one
+# named after the library is down, the files found nowhere, each ending the
+# game at once with its notice after it; a closed standard stream; the game
+# started from another folder; then the splashes (one key each, never the
+# mouse), Quit straight from the menu, the exit picture, the exact banner
+# and status 0.
 source "$(dirname "$0")/lib.sh"
 start_x
 
@@ -35,15 +35,6 @@ run_failure sound "$SCRATCH/empty" ALLEGRO="$SCRATCH/nosound"
 [ "$(head -n1 "$ARTIFACTS/sound.txt")" = "Error initialising sound system" ] || fail "sound failure: $(cat "$ARTIFACTS/sound.txt")"
 [ "$(grep -c '' "$ARTIFACTS/sound.txt")" = 2 ] || fail "sound failure is not two lines: $(cat "$ARTIFACTS/sound.txt")"
 [ -n "$(sed -n 2p "$ARTIFACTS/sound.txt")" ] || fail "no reason from the library"
-
-# No graphics mode (a driver this X server lacks): the library is shut down
-# and its reason printed.
-mkdir -p "$SCRATCH/nogfx"
-printf '[graphics]\ngfx_card = DGA2\n' >"$SCRATCH/nogfx/allegro.cfg"
-run_failure gfx "$SCRATCH/empty" ALLEGRO="$SCRATCH/nogfx"
-[ "$(head -n1 "$ARTIFACTS/gfx.txt")" = "Error setting graphics mode" ] || fail "graphics failure: $(cat "$ARTIFACTS/gfx.txt")"
-[ "$(grep -c '' "$ARTIFACTS/gfx.txt")" = 2 ] || fail "graphics failure is not two lines: $(cat "$ARTIFACTS/gfx.txt")"
-[ -n "$(sed -n 2p "$ARTIFACTS/gfx.txt")" ] || fail "no reason from the library"
 
 # Each file of the game missing on its own: its message alone.
 FILES="OwnShip.bmp sound01.dat sound02.dat pictures.dat ship.dat Textures.dat Missiles.dat Cave.map Empty.map Nice.map Metal.map"
