@@ -427,8 +427,9 @@ TEST_F(GrabberFiles, DamagedCompressedFiles)
 // pictures.dat as the library's tool writes it, with each kind of object it
 // makes at position 5, which the game does not read; stored as they are,
 // compressed object by object and compressed whole. The game starts with
-// each; cut short or with any byte turned over it starts or names
-// pictures.dat, and nothing crashes.
+// each; cut short it names pictures.dat, with a byte turned over it starts
+// exactly when the check lets the file through, else names pictures.dat, and
+// nothing crashes.
 TEST_F(GrabberFiles, AnyKindAtAPositionNotReadAnyCompression)
 {
     WriteDataSet(dir.path);
@@ -477,32 +478,37 @@ TEST_F(GrabberFiles, AnyKindAtAPositionNotReadAnyCompression)
             EXPECT_EQ(o.status, 0) << o.out;
             expect_datafile_loads(picture_path, layout_of("pictures.dat"));
 
-            // Every cut and every byte turned over, checked and loaded here;
-            // one case in twenty also through start-up.
-            int n = 0;
-            auto try_start = [&](const std::string &bytes) {
-                WriteFile(picture_path, bytes);
-                if (Sys_Datafile_ok(picture_path.c_str(), layout_of("pictures.dat")))
-                    expect_datafile_loads(picture_path, layout_of("pictures.dat"));
-                if (n++ % 20)
-                    return;
-                Outcome damaged = start.Run();
-                ASSERT_FALSE(damaged.crashed);
-                if (damaged.status != 0) {
-                    EXPECT_EQ(damaged.out, "Error reading pictures.dat\n");
-                }
-            };
-            for (size_t cut = 0; cut < good.size(); cut++) {
+            // Cuts refused: all through the headers at the start, then spread
+            // over the file. Cuts and turned-over bytes spread over the file
+            // through start-up. Every cut and every byte turned over is
+            // fuzz_datafile's.
+            for (size_t cut = 0; cut < good.size(); cut += cut < 64 ? 1 : 17) {
                 WriteFile(picture_path, good.substr(0, cut));
                 ASSERT_EQ(Sys_Datafile_load(picture_path.c_str(), layout_of("pictures.dat")), nullptr) << "cut at " << cut;
-                try_start(good.substr(0, cut));
             }
-            for (size_t at = 0; at < good.size(); at++)
-                for (int flip : {0xff, 0x80, 0x01}) {
-                    std::string bad = good;
-                    bad[at] = char(bad[at] ^ flip);
-                    try_start(bad);
+            std::vector<std::string> damaged;
+            for (size_t cut = 1; cut < good.size(); cut += good.size() / 7 + 1)
+                damaged.push_back(good.substr(0, cut));
+            const int flips[] = {0xff, 0x80, 0x01};
+            for (size_t i = 0; i < 15; i++) {
+                std::string bad = good;
+                bad[i * 7919 % good.size()] ^= char(flips[i % 3]);
+                damaged.push_back(bad);
+            }
+            for (const std::string &bytes : damaged) {
+                WriteFile(picture_path, bytes);
+                bool ok = Sys_Datafile_ok(picture_path.c_str(), layout_of("pictures.dat"));
+                if (ok)
+                    expect_datafile_loads(picture_path, layout_of("pictures.dat"));
+                Outcome damaged_start = start.Run();
+                ASSERT_FALSE(damaged_start.crashed);
+                if (ok) {
+                    EXPECT_EQ(damaged_start.status, 0) << damaged_start.out;
+                } else {
+                    EXPECT_EQ(damaged_start.status, 1);
+                    EXPECT_EQ(damaged_start.out, "Error reading pictures.dat\n");
                 }
+            }
         }
     }
     WriteFile(picture_path, Datafile(Catalogue("pictures.dat")));
