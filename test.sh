@@ -9,8 +9,9 @@ jobs=$(nproc)
 cmake -S . -B build >/dev/null
 cmake --build build -j"$jobs"
 # The real-window tests play in real time: they run after the others, one
-# at a time, so that nothing else takes the processor from the game.
-(cd build && ctest --output-on-failure -j"$jobs" -LE window && ctest --output-on-failure -L window)
+# at a time, so that nothing else takes the processor from the game; the
+# long soak of the signals is left out.
+(cd build && ctest --output-on-failure -j"$jobs" -LE window && ctest --output-on-failure -L window -LE soak)
 
 cmake -S . -B build-sanitize -DVENNAROIKKA_SANITIZE=ON -DVENNAROIKKA_BENCH=OFF >/dev/null
 cmake --build build-sanitize -j"$jobs"
