@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -284,6 +285,37 @@ TEST_F(FileCheck, SizesPastTheEndRefused)
     EXPECT_EQ(memcmp(df[2].dat, "abcd", 4), 0);
     EXPECT_EQ(memcmp(df[3].dat, "abc", 3), 0);
     unload_datafile(df);
+}
+
+// The library's LZSS decoder starts with its ring zeroed but for the last 18
+// places, where its writing starts: a back-reference there before they are
+// written reads whatever the memory held, so what the check read need not be
+// what the library reads. Refused wholly compressed and in one object; the
+// same references into the zeroed places read and load.
+TEST_F(FileCheck, CompressedReferencesToUnwrittenPlacesRefused)
+{
+    const std::string path = dir / "x.dat";
+    // Flag bits, lowest first: "ALL." as it is, three bytes from a place,
+    // "\1DA"; then "TA" and eight bytes from place 0: one empty DATA object.
+    auto whole = [](const std::string &reference) {
+        return std::string("slh!\xef" "ALL.") + reference + "\x01" "DA" "\x03" "TA" + std::string("\x00\x05", 2);
+    };
+    // Three bytes from a place, unpacked: an object of three bytes.
+    auto one_object = [](const std::string &reference) {
+        return "slh.ALL." + Be32(1) + "DATA" + Be32(3) + Be32(-3) + std::string(1, '\0') + reference;
+    };
+    const std::string end_of_ring("\xfb\xf0", 2), zeroed("\x00\x00", 2);
+    for (const auto &make : {std::function<std::string(const std::string &)>(whole), std::function<std::string(const std::string &)>(one_object)}) {
+        WriteFile(path, make(end_of_ring));
+        EXPECT_FALSE(Sys_Datafile_ok(path.c_str(), "-"));
+        WriteFile(path, make(zeroed));
+        ASSERT_TRUE(Sys_Datafile_ok(path.c_str(), "-"));
+        DATAFILE *df = Sys_Datafile_load(path.c_str(), "-");
+        ASSERT_NE(df, nullptr);
+        EXPECT_EQ(df[0].type, DAT_DATA);
+        EXPECT_EQ(df[1].type, DAT_END);
+        unload_datafile(df);
+    }
 }
 
 // Datafiles nested inside each other are read by recursion in the library.
