@@ -1,14 +1,15 @@
 // fuzz_datafile.cpp -- any bytes at all as each of the game's datafiles,
 // through the check that stands before the library's reader: nothing may
 // crash; a file the check lets through must load whole with the right kind
-// of object at each position the game reads, and the same file cut short
-// must not pass.
+// of object at each position the game reads, and the same file stored as it
+// is and cut short must not pass.
 #include <allegro.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "fuzz/input_file.h"
 #include "shell/resources.h"
@@ -62,9 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
         if (ok)
             expect_loads(path, layout);
     }
-    // A sound file cut short is refused: at its last byte, and at a place
-    // its own bytes choose.
-    if (sound && size > 0) {
+    // A sound file stored as it is, cut short, is refused: at its last byte,
+    // and at a place its own bytes choose. (A file compressed whole may end
+    // in a flag byte with no codes after it, which unpacks to nothing.)
+    if (sound && memcmp(bytes, "slh.", 4) == 0) {
         check(!Sys_Datafile_ok(Input_file(bytes, size - 1).c_str(), ""), "passed with its last byte cut", "");
         size_t cut = size * bytes[size / 2] / 256;
         check(!Sys_Datafile_ok(Input_file(bytes, cut).c_str(), ""), "passed cut short", "");
