@@ -8,10 +8,10 @@ jobs=$(nproc)
 
 cmake -S . -B build >/dev/null
 cmake --build build -j"$jobs"
-# The real-window tests play in real time: they run after the others, one
-# at a time, so that nothing else takes the processor from the game; the
-# long soak of the signals is left out.
-(cd build && ctest --output-on-failure -j"$jobs" -LE window && ctest --output-on-failure -L window -LE soak)
+# The real-window tests play in real time: they run after the others, two
+# at a time (each on an X server of its own), so that little else takes the
+# processor from the games; the long soak of the signals is left out.
+(cd build && ctest --output-on-failure -j"$jobs" -LE window && ctest --output-on-failure -j2 -L window -LE soak)
 
 # The fuzzers build and run for a bounded time beside the sanitizer build
 # and its tests: none of them plays in real time.
