@@ -196,6 +196,39 @@ int memory_ferror(void *) { return 0; }
 PACKFILE_VTABLE memory_vtable = {memory_fclose, memory_getc,  memory_ungetc, memory_fread, memory_putc,
                                  memory_fwrite, memory_fseek, memory_feof,   memory_ferror};
 
+// The library's LZSS decoder copies each back-reference out of a ring of
+// 4096 bytes whose first 4078 start as zeros and whose last 18, where its
+// writing starts, are left as the memory held them: a reference to one of
+// those before it is written would let the check and the library read
+// different files. The library's own packer never makes one. Each flag byte
+// tells of eight codes, lowest bit first: 1 a byte as it is, 0 two bytes of
+// a place in the ring and a length of 3 to 18.
+bool lzss_references_ok(const unsigned char *p, long n)
+{
+    constexpr long START = 4096 - 18;
+    long written = 0, at = 0;
+    while (at < n && written < 18) {
+        int flags = p[at++];
+        for (int bit = 0; bit < 8 && at < n; bit++) {
+            if (flags & (1 << bit)) {
+                at++;
+                written++;
+                continue;
+            }
+            if (at + 1 >= n)
+                return true; // the stream ends inside the code: nothing is copied
+            long place = p[at] | ((p[at + 1] & 0xF0) << 4), length = (p[at + 1] & 0x0F) + 3;
+            at += 2;
+            for (long k = 0; k < length; k++, written++) {
+                long from = (place + k) % 4096;
+                if (from >= START && from - START >= written)
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
 // A chunk compressed on its own, unpacked by the library's own decoder,
 // which the library's chunk reader also uses: it must give the whole
 // unpacked size from exactly the chunk's bytes, or the library would go on
@@ -204,6 +237,8 @@ bool unpack_chunk(Span packed, long unpacked, std::vector<unsigned char> &out)
 {
     // Each flag byte with its eight codes (17 bytes) gives at most 144.
     if (unpacked < 1 || unpacked > MAX_FILE || unpacked > packed.n * 9 + 16)
+        return false;
+    if (!lzss_references_ok(packed.p, packed.n))
         return false;
     Memory mem{packed, false};
     PACKFILE *pf = pack_fopen_vtable(&memory_vtable, &mem);
@@ -272,7 +307,7 @@ bool read_datafile(const char *name, std::vector<unsigned char> &out)
         out.erase(out.begin(), out.begin() + 4);
         return true;
     }
-    if (memcmp(out.data(), "slh!", 4) != 0)
+    if (memcmp(out.data(), "slh!", 4) != 0 || !lzss_references_ok(out.data() + 4, long(out.size()) - 4))
         return false;
     PACKFILE *pf = pack_fopen(name, F_READ_PACKED);
     if (!pf)

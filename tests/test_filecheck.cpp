@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -286,6 +287,37 @@ TEST_F(FileCheck, SizesPastTheEndRefused)
     unload_datafile(df);
 }
 
+// The library's LZSS decoder starts with its ring zeroed but for the last 18
+// places, where its writing starts: a back-reference there before they are
+// written reads whatever the memory held, so what the check read need not be
+// what the library reads. Refused wholly compressed and in one object; the
+// same references into the zeroed places read and load.
+TEST_F(FileCheck, CompressedReferencesToUnwrittenPlacesRefused)
+{
+    const std::string path = dir / "x.dat";
+    // Flag bits, lowest first: "ALL." as it is, three bytes from a place,
+    // "\1DA"; then "TA" and eight bytes from place 0: one empty DATA object.
+    auto whole = [](const std::string &reference) {
+        return std::string("slh!\xef" "ALL.") + reference + "\x01" "DA" "\x03" "TA" + std::string("\x00\x05", 2);
+    };
+    // Three bytes from a place, unpacked: an object of three bytes.
+    auto one_object = [](const std::string &reference) {
+        return "slh.ALL." + Be32(1) + "DATA" + Be32(3) + Be32(-3) + std::string(1, '\0') + reference;
+    };
+    const std::string end_of_ring("\xfb\xf0", 2), zeroed("\x00\x00", 2);
+    for (const auto &make : {std::function<std::string(const std::string &)>(whole), std::function<std::string(const std::string &)>(one_object)}) {
+        WriteFile(path, make(end_of_ring));
+        EXPECT_FALSE(Sys_Datafile_ok(path.c_str(), "-"));
+        WriteFile(path, make(zeroed));
+        ASSERT_TRUE(Sys_Datafile_ok(path.c_str(), "-"));
+        DATAFILE *df = Sys_Datafile_load(path.c_str(), "-");
+        ASSERT_NE(df, nullptr);
+        EXPECT_EQ(df[0].type, DAT_DATA);
+        EXPECT_EQ(df[1].type, DAT_END);
+        unload_datafile(df);
+    }
+}
+
 // Datafiles nested inside each other are read by recursion in the library.
 TEST_F(FileCheck, NestingDepth)
 {
@@ -427,8 +459,9 @@ TEST_F(GrabberFiles, DamagedCompressedFiles)
 // pictures.dat as the library's tool writes it, with each kind of object it
 // makes at position 5, which the game does not read; stored as they are,
 // compressed object by object and compressed whole. The game starts with
-// each; cut short or with any byte turned over it starts or names
-// pictures.dat, and nothing crashes.
+// each; cut short it names pictures.dat, with a byte turned over it starts
+// exactly when the check lets the file through, else names pictures.dat, and
+// nothing crashes.
 TEST_F(GrabberFiles, AnyKindAtAPositionNotReadAnyCompression)
 {
     WriteDataSet(dir.path);
@@ -477,32 +510,37 @@ TEST_F(GrabberFiles, AnyKindAtAPositionNotReadAnyCompression)
             EXPECT_EQ(o.status, 0) << o.out;
             expect_datafile_loads(picture_path, layout_of("pictures.dat"));
 
-            // Every cut and every byte turned over, checked and loaded here;
-            // one case in twenty also through start-up.
-            int n = 0;
-            auto try_start = [&](const std::string &bytes) {
-                WriteFile(picture_path, bytes);
-                if (Sys_Datafile_ok(picture_path.c_str(), layout_of("pictures.dat")))
-                    expect_datafile_loads(picture_path, layout_of("pictures.dat"));
-                if (n++ % 20)
-                    return;
-                Outcome damaged = start.Run();
-                ASSERT_FALSE(damaged.crashed);
-                if (damaged.status != 0) {
-                    EXPECT_EQ(damaged.out, "Error reading pictures.dat\n");
-                }
-            };
-            for (size_t cut = 0; cut < good.size(); cut++) {
+            // Cuts refused: all through the headers at the start, then spread
+            // over the file. Cuts and turned-over bytes spread over the file
+            // through start-up. Every cut and every byte turned over is
+            // fuzz_datafile's.
+            for (size_t cut = 0; cut < good.size(); cut += cut < 64 ? 1 : 17) {
                 WriteFile(picture_path, good.substr(0, cut));
                 ASSERT_EQ(Sys_Datafile_load(picture_path.c_str(), layout_of("pictures.dat")), nullptr) << "cut at " << cut;
-                try_start(good.substr(0, cut));
             }
-            for (size_t at = 0; at < good.size(); at++)
-                for (int flip : {0xff, 0x80, 0x01}) {
-                    std::string bad = good;
-                    bad[at] = char(bad[at] ^ flip);
-                    try_start(bad);
+            std::vector<std::string> damaged;
+            for (size_t cut = 1; cut < good.size(); cut += good.size() / 7 + 1)
+                damaged.push_back(good.substr(0, cut));
+            const int flips[] = {0xff, 0x80, 0x01};
+            for (size_t i = 0; i < 15; i++) {
+                std::string bad = good;
+                bad[i * 7919 % good.size()] ^= char(flips[i % 3]);
+                damaged.push_back(bad);
+            }
+            for (const std::string &bytes : damaged) {
+                WriteFile(picture_path, bytes);
+                bool ok = Sys_Datafile_ok(picture_path.c_str(), layout_of("pictures.dat"));
+                if (ok)
+                    expect_datafile_loads(picture_path, layout_of("pictures.dat"));
+                Outcome damaged_start = start.Run();
+                ASSERT_FALSE(damaged_start.crashed);
+                if (ok) {
+                    EXPECT_EQ(damaged_start.status, 0) << damaged_start.out;
+                } else {
+                    EXPECT_EQ(damaged_start.status, 1);
+                    EXPECT_EQ(damaged_start.out, "Error reading pictures.dat\n");
                 }
+            }
         }
     }
     WriteFile(picture_path, Datafile(Catalogue("pictures.dat")));

@@ -403,4 +403,17 @@ TEST_F(Hunter, HunterMatchAgainstDesignedMatch)
     }
 }
 
+// Against a Red that never touches a key, the hunter on normal wins the match
+// on Cave by itself: the passes end with Green two rounds up.
+TEST_F(Hunter, WinsTheMatchAgainstARedThatNeverMoves)
+{
+    StartHunter(SKILL_NORMAL, "Cave.map", 5);
+    int pass = 0;
+    while (BotGame_pass())
+        ASSERT_LT(++pass, 20000) << "no end of the match; Red at pain " << ufo1.kesto;
+    EXPECT_EQ(ufo2.voitot, 2);
+    EXPECT_EQ(ufo1.voitot, 0);
+    std::printf("the hunter won the match in %d passes\n", pass);
+}
+
 } // namespace

@@ -304,8 +304,11 @@ TEST_F(ReplayPlay, KeepRemovesTheOldestOfOurs)
     std::vector<std::string> left;
     for (const auto &f : std::filesystem::directory_iterator(folder))
         left.push_back(f.path().string());
+    // Matches of one second are told apart by -2, -3: names do not sort by age.
+    std::vector<std::string> want{made[1], made[2], folder + "/notes.txt"};
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{made[1], made[2], folder + "/notes.txt"}));
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(left, want);
 }
 
 // [replays] record = off: the hooks are not installed.

@@ -30,10 +30,8 @@ ship_at() { awk "BEGIN { exit !($(region_mean "$1" "$2" 24 24) > 0.05) }"; }
 
 start_game
 enter_two_player_match
-sleep 0.3
+wait_until 'ship_at 746 30 && ship_at 30 546' 5 || { shot start >/dev/null; fail "the ships are not at their starts"; }
 shot start >/dev/null
-ship_at 746 30 || fail "Red is not at its start"
-ship_at 30 546 || fail "Green is not at its start"
 
 for a in "${ACTIONS[@]}"; do
   IFS=: read -r what k n <<<"$a"
@@ -42,10 +40,9 @@ for a in "${ACTIONS[@]}"; do
     fly) key_hold "$k" "$n" ;;
   esac
 done
-sleep 0.3
+wait_until 'ship_at "$RED_X" "$RED_Y" && ship_at "$GREEN_X" "$GREEN_Y"' 5 ||
+  { shot aimed >/dev/null; fail "Red did not reach ($RED_X, $RED_Y) or Green ($GREEN_X, $GREEN_Y)"; }
 shot aimed >/dev/null
-ship_at "$RED_X" "$RED_Y" || fail "Red did not reach ($RED_X, $RED_Y)"
-ship_at "$GREEN_X" "$GREEN_Y" || fail "Green did not reach ($GREEN_X, $GREEN_Y)"
 result_showing && fail "the arena looks like the result screen"
 green_square "$ARTIFACTS/green-ship.png"
 

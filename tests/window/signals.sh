@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The game ended by signals in a real window: TERM, INT, HUP and QUIT in a
-# start-up that never finishes; SIGTERM again and again, in each place the
-# game waits in; SIGHUP at the confirmation, SIGINT and SIGQUIT at the menu;
-# SIGTERM in a match with the X server stopped at once, as at a desktop
+# start-up that never finishes; SIGTERM in each place the game waits in
+# (again and again with SIGNAL_ROUNDS set); SIGHUP at the confirmation,
+# SIGINT and SIGQUIT at the menu; SIGTERM in a match with the X server stopped at once, as at a desktop
 # logout; and SIGINT ignored by whoever started the game stays ignored.
 # Each ends through the game's shutdown with 128 + the signal's number. The
 # X server stopped with no signal ends the game with 1.
@@ -60,12 +60,15 @@ done
 rm -rf "$STUCK"
 echo "signals: TERM, INT, HUP and QUIT each ended a start-up that never finishes with 128 + N"
 
-for i in $(seq 0 29); do
+# One SIGTERM in each place; SIGNAL_ROUNDS rounds of them in the long run.
+rounds=${SIGNAL_ROUNDS:-1}
+count=$((rounds * ${#PLACES[@]}))
+for ((i = 0; i < count; i++)); do
   start_game
   go_to $((i % 6))
   signal_end "SIGTERM $((i + 1)) at ${PLACES[i % 6]}" TERM 143
 done
-echo "signals: 30 of 30 SIGTERMs, 5 in each of ${#PLACES[@]} places, ended with 143"
+echo "signals: $count of $count SIGTERMs, $rounds in each of ${#PLACES[@]} places, ended with 143"
 
 start_game
 pass_splashes

@@ -159,11 +159,13 @@ echo "confirmation: $confirmation"
 # walls, each leg held until the wall stops it, to (48, 111), turns to face
 # down and fires at Green below it until it has won the round.
 WINS_RED='698 32 8 8' # the digit of "Wins: 0" in Red's info box
-sleep 0.5
+PAIN_GREEN='0 8 72 8' # Green's "Pain: N" line
 # Green's name line as the library draws it: what F3 takes away from the
 # arena's top-left corner (no ship is there).
 NAME_LINE_W=$((37 * 8))
 name_line_sum() { _grab -crop "${NAME_LINE_W}x8+0+0" +repage rgb:- | md5sum | cut -d' ' -f1; }
+wait_until 'a=$(name_line_sum); [ "$(region_mean 0 0 '"$NAME_LINE_W"' 8)" != 0 ] && [ "$(name_line_sum)" = "$a" ]' 5 ||
+  fail "no info box in the match"
 with_box=$(name_line_sum)
 _grab -crop "${NAME_LINE_W}x8+0+0" +repage "$ARTIFACTS/name_with_box.png"
 key_hold F3 150
@@ -180,8 +182,9 @@ tap Right 3; key_hold Up 2500         # heading 4: right over the edge to (94, 1
 tap Right 1; key_hold Down 1000       # heading 5, backwards: up and left to (48, 111)
 tap Right 3                           # heading 8: down
 shot match_aimed >/dev/null
+unhurt=$(crop_sum $PAIN_GREEN)
 key_down Return
-sleep 4
+wait_until '[ "$(crop_sum '"$PAIN_GREEN"')" != "'"$unhurt"'" ]' 20 || { key_up Return; shot no_hit >/dev/null; fail "Red's fire never hurt Green"; }
 keep match
 wait_until '[ "$(crop_sum '"$WINS_RED"')" != "'"$no_wins"'" ]' 40 || { key_up Return; shot no_round >/dev/null; fail "Red did not win a round"; }
 key_up Return
