@@ -13,3 +13,6 @@ extern MatchOutput match_output;
 
 // Sys_PlaySample when the sound is on.
 void Match_sample(SAMPLE *spl, int vol, int pan, int pitch);
+// Called by Match_sample when set, with the sound on or off: the sounds a
+// pass starts, for a replay's player that mixes them itself.
+extern void (*match_sample_hook)(SAMPLE *spl, int vol, int pan, int pitch);

@@ -22,6 +22,7 @@
 
 int background_plain = 0;
 void (*options_hook)() = nullptr;
+MatchHooks match_hooks;
 
 static void Paused(); // P: the pause; called by both loops
 
@@ -70,6 +71,27 @@ void match_end()
 {
     WhoWinner();
     Mika_Rata();
+}
+
+// The passes of a match until one returns false; a pass that ran and ended
+// the match leaves a ship dead, one that Escape stopped leaves none.
+void play(bool (*pass)())
+{
+    if (!confirmation_escaped && match_hooks.set_up)
+        match_hooks.set_up();
+    Sys_Pace_wait();
+    if (confirmation_escaped)
+        return;
+    bool going_on = true;
+    while (going_on && !confirmation_escaped) {
+        going_on = pass();
+        if ((going_on || ship_dead()) && match_hooks.played)
+            match_hooks.played();
+        if (going_on)
+            Sys_Pace_wait();
+    }
+    if (match_hooks.ended)
+        match_hooks.ended(ship_dead() ? MATCH_OVER : MATCH_ESCAPED);
 }
 
 } // namespace
@@ -139,9 +161,7 @@ bool BotGame_pass()
 int NewGame()
 {
     NewGame_setup();
-    Sys_Pace_wait();
-    while (!confirmation_escaped && NewGame_pass())
-        Sys_Pace_wait();
+    play(NewGame_pass);
     match_end();
     return 0;
 }
@@ -149,9 +169,14 @@ int NewGame()
 int BotGame(int skill)
 {
     BotGame_setup(skill);
-    Sys_Pace_wait();
-    while (!confirmation_escaped && BotGame_pass())
-        Sys_Pace_wait();
+    play(BotGame_pass);
+    match_end();
+    return 0;
+}
+
+int PlayOn()
+{
+    play(Boot ? BotGame_pass : NewGame_pass);
     match_end();
     return 0;
 }
@@ -165,12 +190,16 @@ static void Paused()
     if (match_output.drawing)
         draw_sprite(buf, Bmp(data, PIC_PAUSE), 800 / 2 - 42, 600 / 2);
     Sys_Pads_poll();
+    int frames = 0;
     while (!Pause_held()) {
         show_frame();
         Sys_Pace_wait();
         Sys_Pads_poll();
+        frames++;
     }
     Sys_Rest(250);
+    if (match_hooks.paused)
+        match_hooks.paused(frames);
 }
 
 int WhoWinner()

@@ -2,6 +2,8 @@
 #include "shell/keysetup.h"
 #include "shell/menu.h"
 #include "shell/options.h"
+#include "shell/replays.h"
+#include "replay/recorder.h"
 #include "sys/notice.h"
 #include "sys/screen.h"
 #include "sys/pace.h"
@@ -45,6 +47,7 @@ static void release()
 // picture. A close is the player's own quit and ends with the banner.
 static void quit_at_once(int status)
 {
+    Recorder_stop();
     release();
     allegro_exit();
     if (!Sys_quit_signal() && !setup_keys_wanted)
@@ -77,6 +80,8 @@ int main(int argc, char **argv)
     const int status = Settings_command_line(argc, argv);
     if (status >= 0)
         return status;
+    if (!replay_wanted.empty())
+        return Replay_main();
     if (Init() != 0) {
         fflush(stdout);
         // By its name, so that the notice's process is called as the game is.
@@ -88,6 +93,7 @@ int main(int argc, char **argv)
     }
     Sys_quit_hook = quit_at_once;
     Sys_signals_install();
+    Replays_from_settings();
     if (setup_keys_wanted) {
         const int result = Setup_keys();
         release();

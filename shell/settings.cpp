@@ -22,6 +22,8 @@
 
 char settings_file[4096] = "";
 bool setup_keys_wanted = false;
+std::string replay_wanted;
+bool replay_verify = false, replay_force = false;
 
 namespace {
 
@@ -43,6 +45,13 @@ struct Entry {
 // A key: the library's name or the X11 one (sys/keynames.h).
 bool key_name(const char *value) { return Sys_Key_code(value) != 0; }
 
+// How many replays are kept: a count, 0 for all.
+bool replay_count(const char *value)
+{
+    const size_t n = strlen(value);
+    return n >= 1 && n <= 6 && strspn(value, "0123456789") == n;
+}
+
 // One side's settings: its keys, the game's own unless chosen, its pad and rumble.
 void add_side(std::vector<Entry> &t, int side, const char *pad)
 {
@@ -63,6 +72,8 @@ std::vector<Entry> &table()
         add_side(t, 0, "1");
         add_side(t, 1, "2");
         t.push_back({"bot", "skill", "designed", "designed|easy|normal|hard", nullptr, "", FROM_DEFAULT});
+        t.push_back({"replays", "record", "on", "on|off", nullptr, "", FROM_DEFAULT});
+        t.push_back({"replays", "keep", "200", nullptr, replay_count, "", FROM_DEFAULT});
     }
     return t;
 }
@@ -231,11 +242,15 @@ void usage(FILE *out)
             "  --bot designed|easy|normal|hard\n"
             "                      the bot: the designed walker, or one that fights back\n"
             "  --config FILE       read the settings from FILE\n"
+            "  --replay FILE|last  watch a replay (Enter: play on from there)\n"
+            "  --verify            with --replay: check it without a window and exit\n"
+            "  --force             with --replay: play one made with other data files\n"
             "  --setup-keys        choose both players' keys and try them\n"
             "  --help              show this help and exit\n"
             "  --version           show the version and exit\n"
             "\n"
-            "Settings: $XDG_CONFIG_HOME/vennaroikka/settings.cfg (or ~/.config/...).\n");
+            "Settings: $XDG_CONFIG_HOME/vennaroikka/settings.cfg (or ~/.config/...).\n"
+            "Replays: $XDG_DATA_HOME/vennaroikka/replays (or ~/.local/share/...).\n");
 }
 
 int bad_option(const char *what)
@@ -443,6 +458,15 @@ int Settings_command_line(int argc, char **argv)
                 return bad_option(("bad value for '" + a + "': '" + std::string(v) + "'").c_str());
         } else if (a == "--window" || a == "--fullscreen") {
             set_from_command_line("display", "mode", a.c_str() + 2);
+        } else if (a == "--replay") {
+            const char *v = next();
+            if (!v || !*v)
+                return bad_option("option '--replay' needs a file");
+            replay_wanted = v;
+        } else if (a == "--verify") {
+            replay_verify = true;
+        } else if (a == "--force") {
+            replay_force = true;
         } else if (a == "--setup-keys") {
             setup_keys_wanted = true;
         } else if (a == "--config") {
@@ -455,6 +479,8 @@ int Settings_command_line(int argc, char **argv)
             return bad_option(("unknown option '" + a + "'").c_str());
         }
     }
+    if ((replay_verify || replay_force) && replay_wanted.empty())
+        return bad_option("'--verify' and '--force' go with '--replay FILE'");
     return -1;
 }
 
@@ -508,6 +534,12 @@ void Settings_read()
         fprintf(stderr, "vennaroikka: %s: %d more warnings not shown\n", settings_file, warnings - MOST_WARNINGS);
 }
 
+bool Setting_from_command_line(const char *section, const char *name)
+{
+    const Entry *e = find(section, name);
+    return e && e->origin == FROM_COMMAND_LINE;
+}
+
 const char *Setting(const char *section, const char *name)
 {
     Entry *e = find(section, name);
@@ -525,4 +557,6 @@ void Settings_defaults()
     settings_file[0] = 0;
     file_given = false;
     setup_keys_wanted = false;
+    replay_wanted.clear();
+    replay_verify = replay_force = false;
 }

@@ -3,6 +3,8 @@
 // game's own and the game plays as it always has.
 #pragma once
 
+#include <string>
+
 // The file read: --config FILE, else $XDG_CONFIG_HOME/vennaroikka/settings.cfg,
 // else ~/.config/vennaroikka/settings.cfg.
 extern char settings_file[4096];
@@ -10,6 +12,10 @@ extern char settings_file[4096];
 constexpr unsigned SETTINGS_MOST_BYTES = 64 * 1024;
 // --setup-keys: the key setup screen in place of the game.
 extern bool setup_keys_wanted;
+// --replay FILE (or "last"), with --verify and --force: a replay watched or
+// checked in place of the game.
+extern std::string replay_wanted;
+extern bool replay_verify, replay_force;
 
 // Reads the command line. -1 when the game goes on; otherwise the status to
 // exit with at once: 0 after --help or --version, 2 after a bad option (one
@@ -25,6 +31,9 @@ void Settings_read();
 // default. Null for a setting the game does not have. Values are checked when
 // read: a bad one has already been warned of and replaced by the default.
 const char *Setting(const char *section, const char *name);
+
+// Whether the value in force was given on the command line.
+bool Setting_from_command_line(const char *section, const char *name);
 
 // Every setting back to its default, no file chosen and no key setup wanted,
 // as before the command line was read.

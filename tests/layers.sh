@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The game's folders include only their own and the folders under them:
-# shell -> match -> arena, hud -> base -> sys. Prints every include that
+# shell -> replay -> match -> arena, hud -> base -> sys. Prints every include that
 # points elsewhere and fails on one.
 # Usage: tests/layers.sh SOURCE_DIR
 set -euo pipefail
@@ -11,7 +11,8 @@ declare -A below=(
   [arena]="arena base sys"
   [hud]="hud base sys"
   [match]="match arena hud base sys"
-  [shell]="shell match arena hud base sys"
+  [replay]="replay match arena hud base sys"
+  [shell]="shell replay match arena hud base sys"
 )
 bad=0 seen=0
 for from in "${!below[@]}"; do

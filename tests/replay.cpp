@@ -12,6 +12,8 @@
 #include "match/loop.h"
 #include "match/setup.h"
 #include "match/state.h"
+#include "base/snapshot.h"
+#include "replay/recorder.h"
 #include "shell/dialogs.h"
 #include "shell/menu.h"
 #include "shell/options.h"
@@ -288,4 +290,27 @@ TraceLine ParseTrace(const std::string &text)
             t.push_back({w.substr(0, eq), w.substr(eq + 1)});
     }
     return t;
+}
+
+std::string RecordMatch(const Recording &r, const std::string &folder, std::vector<LiveCheck> *live)
+{
+    Replay_start(r);
+    Recorder_install(true, 0, folder);
+    const std::string before = Recorder_last_path();
+    match_hooks.set_up();
+    if (live)
+        live->push_back({0, Match_checksum()});
+    bool over = false;
+    unsigned pass = 0;
+    for (size_t i = 0; i < r.passes.size() && !over; i++) {
+        over = !Replay_pass(r, r.passes[i]);
+        match_hooks.played();
+        pass++;
+        if (live && (pass % 100 == 0 || over || i + 1 == r.passes.size()))
+            live->push_back({pass, Match_checksum()});
+    }
+    match_hooks.ended(over ? MATCH_OVER : MATCH_ESCAPED);
+    Recorder_install(false, 0);
+    replay_release_controls();
+    return Recorder_last_path() == before ? "" : Recorder_last_path();
 }

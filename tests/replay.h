@@ -56,3 +56,13 @@ long Replay_draws();
 // The ships' fields of a trace line as the match stands: pass=N, then each
 // ship's position, heading, pain, wins, death, cloak and shots in flight.
 TraceLine Replay_ships(int pass);
+
+// Plays the whole recording as the game's loops do with the replays'
+// recorder installed (replay/recorder.h), into folder: the path of the file
+// it wrote ("" when none), and the match state's checksum after every
+// 100th pass and after the last, as the live match had them.
+struct LiveCheck {
+    unsigned pass;
+    unsigned long long value;
+};
+std::string RecordMatch(const Recording &r, const std::string &folder, std::vector<LiveCheck> *live = nullptr);

@@ -22,6 +22,9 @@ FRAME_X=0 FRAME_Y=0   # where the enlarged frame is in the window
 # The game's settings are the test's own: none unless the test writes them.
 export XDG_CONFIG_HOME=$ARTIFACTS/config
 rm -rf "$XDG_CONFIG_HOME"; mkdir -p "$XDG_CONFIG_HOME"
+# The replays of its matches go into the test's own data folder.
+export XDG_DATA_HOME=$ARTIFACTS/data
+rm -rf "$XDG_DATA_HOME"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
