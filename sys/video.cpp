@@ -305,11 +305,31 @@ bool Video_frame(Video_writer *v, const uint8_t *pixels, int pitch, const uint8_
         return false;
     const Video_format &f = v->format;
     if (!v->sws) { // a palette frame: the picture and its palette go as they are
-        for (int y = 0; y < f.height; y++)
-            std::memcpy(v->vframe->data[0] + y * v->vframe->linesize[0], pixels + y * pitch, f.width);
         auto *pal = reinterpret_cast<uint32_t *>(v->vframe->data[1]);
         for (int i = 0; i < 256; i++)
             pal[i] = 0xFF000000u | palette[i][0] << 16 | palette[i][1] << 8 | palette[i][2];
+        // FFmpeg's GIF encoder loses the pixels of a colour that stands in the
+        // palette more than once: each such pixel goes to the colour's first place.
+        uint8_t first[256];
+        bool repeated = false;
+        for (int i = 0; i < 256; i++) {
+            first[i] = uint8_t(i);
+            for (int j = 0; j < i; j++)
+                if (pal[j] == pal[i]) {
+                    first[i] = uint8_t(j);
+                    repeated = true;
+                    break;
+                }
+        }
+        for (int y = 0; y < f.height; y++) {
+            uint8_t *out = v->vframe->data[0] + y * v->vframe->linesize[0];
+            const uint8_t *in = pixels + y * pitch;
+            if (!repeated)
+                std::memcpy(out, in, f.width);
+            else
+                for (int x = 0; x < f.width; x++)
+                    out[x] = first[in[x]];
+        }
     } else {
         uint32_t pal[256];
         for (int i = 0; i < 256; i++)

@@ -10,10 +10,17 @@
 #include <string>
 #include <vector>
 
+#include <fstream>
+#include <map>
+#include <sstream>
+
 #include "replay/export.h"
+#include "replay/player.h"
+#include "replay/player_passes.h"
 #include "replay/progress.h"
 #include "sys/sound.h"
 #include "tests/decode.h"
+#include "tests/files.h"
 #include "tests/fixture.h"
 
 namespace {
@@ -224,6 +231,153 @@ TEST_F(Export, AFileThatCannotBeWrittenIsSaidAndLeavesNothing)
     EXPECT_NE(access(avi.c_str(), F_OK), 0);
     EXPECT_EQ(match.pass(), 0u); // nothing played
     EXPECT_EQ(Sys_sound_hook, nullptr);
+}
+
+namespace {
+
+// A recorded match played by the replay's player, drawn headless with the
+// tests' stand-in pictures.
+class ExportReplay : public GameTest {
+protected:
+    InFolder data_folder{VENNAROIKKA_DATA_DIR};
+    std::string replay = std::string(VENNAROIKKA_SOURCE_DIR) + "/tests/replays/cave_fight.vrp";
+
+    // The back buffer as the game drew it after each of these passes, from a
+    // fresh setup.
+    std::map<uint32_t, std::vector<uint8_t>> own_frames(const std::vector<uint32_t> &passes)
+    {
+        ReplayPlayer p;
+        std::string message;
+        EXPECT_TRUE(p.open(replay, message)) << message;
+        EXPECT_TRUE(p.set_up(message)) << message;
+        std::map<uint32_t, std::vector<uint8_t>> frames;
+        for (uint32_t want : passes) {
+            if (frames.count(want))
+                continue;
+            while (p.pass() + 1 < want && p.step(false, false)) {
+            }
+            p.step(true, false);
+            std::vector<uint8_t> rgb;
+            for (int y = 0; y < buf->h; y++)
+                for (int x = 0; x < buf->w; x++) {
+                    const RGB &c = p.palette()[getpixel(buf, x, y)];
+                    for (int v : {c.r, c.g, c.b})
+                        rgb.push_back(uint8_t(_rgb_scale_6[v]));
+                }
+            frames[want] = rgb;
+        }
+        return frames;
+    }
+};
+
+} // namespace
+
+// The video's frames are the game's own frames of the passes they stand
+// for, exactly in a GIF, within the codec's loss in an MP4; the match ends
+// on a pass never shown, which the last frame does not show.
+TEST_F(ExportReplay, FramesAreTheGamesOwnOfTheSamePasses)
+{
+    struct Case {
+        const char *name;
+        double mean_error, share_far; // of the channels' summed differences; far: above 60
+    } cases[] = {{"cave.mp4", 4, 0.005}, {"cave.gif", 0, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ReplayPlayer player;
+        std::string message;
+        ASSERT_TRUE(player.open(replay, message)) << message;
+        ASSERT_TRUE(player.set_up(message)) << message;
+        const uint32_t passes = player.total();
+        PlayerPasses source(player);
+        const std::string path = ::testing::TempDir() + c.name;
+        ExportFigures figures;
+        ASSERT_TRUE(Export_video(source, path, 1, nullptr, figures, message)) << message;
+        ASSERT_TRUE(player.over());
+        const Decoded d = decode(path);
+        ASSERT_EQ(d.frames.size(), size_t(Export_frames(passes)));
+        EXPECT_NEAR(d.frames.size() / double(EXPORT_FPS), passes / 100.0, 1.0 / EXPORT_FPS);
+
+        const uint32_t last = uint32_t(d.frames.size() - 1);
+        const std::vector<size_t> moments = {0, 300, 1111, last - 1, last};
+        std::vector<uint32_t> shown;
+        for (size_t k : moments)
+            shown.push_back(k == last && Export_pass_of_frame(last) == passes ? Export_pass_of_frame(last - 1)
+                                                                              : Export_pass_of_frame(uint32_t(k)));
+        const auto own = own_frames(shown);
+        for (size_t i = 0; i < moments.size(); i++) {
+            SCOPED_TRACE(moments[i]);
+            const std::vector<uint8_t> &got = d.frames[moments[i]], &want = own.at(shown[i]);
+            ASSERT_EQ(got.size(), want.size());
+            double sum = 0;
+            size_t far = 0;
+            for (size_t px = 0; px < got.size(); px += 3) {
+                int e = 0;
+                for (int ch = 0; ch < 3; ch++)
+                    e += std::abs(got[px + ch] - want[px + ch]);
+                sum += e;
+                far += e > 60;
+            }
+            const double pixels = double(got.size() / 3);
+            EXPECT_LE(sum / pixels, c.mean_error);
+            EXPECT_LE(far / pixels, c.share_far);
+        }
+        // Frames a second apart differ: the match moves in them.
+        EXPECT_NE(d.frames[300], d.frames[350]);
+        unlink(path.c_str());
+    }
+}
+
+// The game itself, with no display: the video made, its figures printed,
+// the progress on stderr as plain lines (not a terminal); bad options refused.
+TEST(ExportCommand, MakesTheVideoWithoutADisplay)
+{
+    TempDir home;
+    auto game = [&](const std::string &args) {
+        const std::string command = "cd " VENNAROIKKA_DATA_DIR " && env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME=" +
+                                    home.path + "/data XDG_CONFIG_HOME=" + home.path + "/config " VENNAROIKKA_GAME
+                                    " " + args + " > " + home.path + "/out.txt 2> " + home.path + "/err.txt";
+        const int status = system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    auto text = [&](const char *name) {
+        std::ifstream in(home / name);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    };
+    const std::string replay = std::string(VENNAROIKKA_SOURCE_DIR) + "/tests/replays/metal_black.vrp";
+    ASSERT_EQ(game("--replay " + replay + " --export-video " + (home / "m.gif") + " --video-scale 2"), 0)
+        << text("err.txt");
+    EXPECT_NE(text("out.txt").find(home / "m.gif"), std::string::npos) << text("out.txt");
+    EXPECT_NE(text("err.txt").find("25% done"), std::string::npos) << text("err.txt");
+    EXPECT_NE(text("err.txt").find("100% done, 0:00 left"), std::string::npos) << text("err.txt");
+    EXPECT_EQ(text("err.txt").find('\r'), std::string::npos);
+    const Decoded d = decode(home / "m.gif");
+    EXPECT_EQ(d.width, 1600);
+    EXPECT_EQ(d.height, 1200);
+    EXPECT_FALSE(d.has_audio);
+    ReplayPlayer p;
+    std::string message;
+    ASSERT_TRUE(p.open(replay, message)) << message;
+    EXPECT_EQ(d.frames.size(), size_t(Export_frames(p.total())));
+
+    struct Bad {
+        std::string args;
+        int status;
+        const char *says;
+    } bad[] = {
+        {"--export-video " + (home / "x.mp4"), 2, "goes with '--replay FILE'"},
+        {"--replay " + replay + " --video-scale 2", 2, "goes with '--replay FILE'"},
+        {"--replay " + replay + " --export-video " + (home / "x.mp4") + " --video-scale 9", 2, "1 to 4"},
+        {"--replay " + replay + " --export-video " + (home / "x.avi"), 1, ".mp4, .webm or .gif"},
+    };
+    for (const Bad &b : bad) {
+        SCOPED_TRACE(b.args);
+        EXPECT_EQ(game(b.args), b.status);
+        EXPECT_NE(text("err.txt").find(b.says), std::string::npos) << text("err.txt");
+    }
+    EXPECT_FALSE(std::ifstream(home / "x.mp4").good());
+    EXPECT_FALSE(std::ifstream(home / "x.avi").good());
 }
 
 TEST(ExportProgressBar, ShowsPercentAndTimeLeft)
