@@ -1,9 +1,12 @@
 // video.cpp -- the video file writer, on FFmpeg's libraries.
 #include "sys/video.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
+
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -45,6 +48,47 @@ std::string av_text(int err)
     char buf[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(err, buf, sizeof buf);
     return buf;
+}
+
+// The palette's colours in studio-range BT.601 (as swscale makes them),
+// each pixel enlarged, the colour of each 2 x 2 block their average: a table
+// look-up a pixel, several times quicker than swscale's own path from 8 bits.
+void to_yuv420(AVFrame *out, const uint8_t *pixels, int pitch, const uint8_t palette[256][3], const Video_format &f)
+{
+    uint8_t Y[256];
+    int U[256], V[256];
+    for (int i = 0; i < 256; i++) {
+        const double r = palette[i][0], g = palette[i][1], b = palette[i][2];
+        Y[i] = uint8_t(std::lround(16 + (65.481 * r + 128.553 * g + 24.966 * b) / 255));
+        U[i] = int(std::lround(128 + (-37.797 * r - 74.203 * g + 112.0 * b) / 255));
+        V[i] = int(std::lround(128 + (112.0 * r - 93.786 * g - 18.214 * b) / 255));
+    }
+    const int s = f.scale, w = f.width * s, h = f.height * s;
+    // The frame's column of each column of the video: no division a pixel.
+    static thread_local std::vector<int> column;
+    column.resize(size_t(w) + 1);
+    for (int x = 0; x < w; x++)
+        column[size_t(x)] = x / s;
+    for (int y = 0; y < h; y++) {
+        const uint8_t *in = pixels + (y / s) * pitch;
+        uint8_t *row = out->data[0] + y * out->linesize[0];
+        if (s == 1)
+            for (int x = 0; x < w; x++)
+                row[x] = Y[in[x]];
+        else
+            for (int x = 0; x < w; x++)
+                row[x] = Y[in[column[size_t(x)]]];
+    }
+    for (int cy = 0; cy < h / 2; cy++) {
+        const uint8_t *top = pixels + (2 * cy / s) * pitch, *bottom = pixels + ((2 * cy + 1) / s) * pitch;
+        uint8_t *u = out->data[1] + cy * out->linesize[1], *v = out->data[2] + cy * out->linesize[2];
+        for (int cx = 0; cx < w / 2; cx++) {
+            const int x0 = column[size_t(2 * cx)], x1 = column[size_t(2 * cx + 1)];
+            const uint8_t a = top[x0], b = top[x1], c = bottom[x0], d = bottom[x1];
+            u[cx] = uint8_t((U[a] + U[b] + U[c] + U[d] + 2) >> 2);
+            v[cx] = uint8_t((V[a] + V[b] + V[c] + V[d] + 2) >> 2);
+        }
+    }
 }
 
 bool ends_with(const std::string &s, const char *end)
@@ -154,14 +198,6 @@ bool open_video(Video_writer *v, const char *codec_name, AVPixelFormat pix, std:
     if (av_frame_get_buffer(v->vframe, 0) < 0) {
         error = "out of memory";
         return false;
-    }
-    if (pix != AV_PIX_FMT_PAL8) {
-        v->sws = sws_getContext(f.width, f.height, AV_PIX_FMT_PAL8, v->venc->width, v->venc->height, pix,
-                                SWS_POINT, nullptr, nullptr, nullptr);
-        if (!v->sws) {
-            error = "cannot convert the frames' colours";
-            return false;
-        }
     }
     return true;
 }
@@ -304,7 +340,7 @@ bool Video_frame(Video_writer *v, const uint8_t *pixels, int pitch, const uint8_
     if (av_frame_make_writable(v->vframe) < 0)
         return false;
     const Video_format &f = v->format;
-    if (!v->sws) { // a palette frame: the picture and its palette go as they are
+    if (v->venc->pix_fmt == AV_PIX_FMT_PAL8) { // a palette frame: the picture and its palette go as they are
         auto *pal = reinterpret_cast<uint32_t *>(v->vframe->data[1]);
         for (int i = 0; i < 256; i++)
             pal[i] = 0xFF000000u | palette[i][0] << 16 | palette[i][1] << 8 | palette[i][2];
@@ -331,12 +367,7 @@ bool Video_frame(Video_writer *v, const uint8_t *pixels, int pitch, const uint8_
                     out[x] = first[in[x]];
         }
     } else {
-        uint32_t pal[256];
-        for (int i = 0; i < 256; i++)
-            pal[i] = 0xFF000000u | palette[i][0] << 16 | palette[i][1] << 8 | palette[i][2];
-        const uint8_t *src[4] = {pixels, reinterpret_cast<const uint8_t *>(pal), nullptr, nullptr};
-        int src_pitch[4] = {pitch, 0, 0, 0};
-        sws_scale(v->sws, src, src_pitch, 0, f.height, v->vframe->data, v->vframe->linesize);
+        to_yuv420(v->vframe, pixels, pitch, palette, f);
     }
     v->vframe->pts = v->vpts++;
     return encode(v, v->venc, v->vstream, v->vframe, error);
