@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "replay/progress.h"
@@ -33,6 +36,81 @@ void palette_of(const RGB *in, uint8_t out[256][3])
         out[i][2] = uint8_t(_rgb_scale_6[in[i].b & 63]);
     }
 }
+
+// The frames on their way to the encoder, which runs on a thread of its own
+// while the next passes play and their sound is encoded.
+class FrameQueue {
+public:
+    struct Frame {
+        std::vector<uint8_t> pixels;
+        uint8_t palette[256][3];
+    };
+    FrameQueue(Video_writer *v, int width, int height) : v_(v), width_(width)
+    {
+        for (Frame &f : frames_)
+            f.pixels.resize(size_t(width) * height);
+        encoder_ = std::thread([this] { encode_all(); });
+    }
+    ~FrameQueue() { finish(); }
+    // The frame to fill next, once the encoder has let it go.
+    Frame &next()
+    {
+        std::unique_lock<std::mutex> hold(lock_);
+        changed_.wait(hold, [this] { return queued_ < FRAMES; });
+        return frames_[(first_ + queued_) % FRAMES];
+    }
+    void push()
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        queued_++;
+        changed_.notify_all();
+    }
+    // Every frame encoded; false when one could not be.
+    bool finish()
+    {
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            closed_ = true;
+            changed_.notify_all();
+        }
+        if (encoder_.joinable())
+            encoder_.join();
+        return !failed_;
+    }
+    bool failed()
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        return failed_;
+    }
+
+private:
+    static constexpr size_t FRAMES = 8;
+    void encode_all()
+    {
+        for (;;) {
+            std::unique_lock<std::mutex> hold(lock_);
+            changed_.wait(hold, [this] { return queued_ > 0 || closed_; });
+            if (queued_ == 0)
+                return;
+            Frame &f = frames_[first_];
+            hold.unlock();
+            const bool ok = failed_ || Video_frame(v_, f.pixels.data(), width_, f.palette);
+            hold.lock();
+            failed_ = !ok;
+            first_ = (first_ + 1) % FRAMES;
+            queued_--;
+            changed_.notify_all();
+        }
+    }
+    Video_writer *v_;
+    int width_;
+    Frame frames_[FRAMES];
+    size_t first_ = 0, queued_ = 0;
+    bool closed_ = false, failed_ = false;
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::thread encoder_;
+};
 
 long long file_size(const std::string &path)
 {
@@ -79,6 +157,7 @@ bool Export_video(PassSource &source, const std::string &path, int scale, Export
     const uint32_t first = source.pass(), total = source.total();
     bool ok = true, stopped = false;
     figures = ExportFigures();
+    FrameQueue queue(v, frame->w, frame->h);
     while (ok && source.pass() < total) {
         if (Sys_quit_signal()) { // Ctrl-C: no half-made file is left
             stopped = true;
@@ -89,20 +168,24 @@ bool Export_video(PassSource &source, const std::string &path, int scale, Export
         if (!source.step(framed))
             break;
         mixer.render(sound.data(), EXPORT_SAMPLES_A_PASS);
-        ok = Video_audio(v, sound.data(), EXPORT_SAMPLES_A_PASS);
+        ok = Video_audio(v, sound.data(), EXPORT_SAMPLES_A_PASS) && !queue.failed();
         if (framed && ok) {
             if (source.shown()) {
                 for (int y = 0; y < frame->h; y++)
                     memcpy(&shown[size_t(y) * frame->w], frame->line[y], size_t(frame->w));
                 palette_of(source.palette(), palette);
             }
-            ok = Video_frame(v, shown.data(), frame->w, palette);
+            FrameQueue::Frame &f = queue.next();
+            f.pixels = shown;
+            memcpy(f.palette, palette, sizeof palette);
+            queue.push();
             figures.frames++;
         }
         figures.passes++;
         if (progress)
             progress->show(source.pass() - first, total - first, elapsed());
     }
+    ok = queue.finish() && ok;
     Sys_sound_hook = kept_hook;
     export_mixer = nullptr;
     if (progress)

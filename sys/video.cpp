@@ -6,6 +6,8 @@
 #include <cstring>
 #include <unistd.h>
 
+#include <mutex>
+
 #include <vector>
 
 extern "C" {
@@ -28,6 +30,7 @@ struct Video_writer {
     AVCodecContext *venc = nullptr;
     AVStream *vstream = nullptr;
     AVFrame *vframe = nullptr;
+    AVBufferPool *vpool = nullptr; // the frames' pictures, used again once the encoder lets them go
     SwsContext *sws = nullptr;
     int64_t vpts = 0;
 
@@ -38,7 +41,8 @@ struct Video_writer {
     AVAudioFifo *fifo = nullptr;
     int64_t apts = 0;
 
-    AVPacket *packet = nullptr;
+    AVPacket *packet = nullptr, *apacket = nullptr; // the video's, the sound's
+    std::mutex file; // the two encoders may run on two threads; the file is one
 };
 
 namespace {
@@ -107,8 +111,10 @@ void free_writer(Video_writer *v)
     avcodec_free_context(&v->venc);
     avcodec_free_context(&v->aenc);
     av_frame_free(&v->vframe);
+    av_buffer_pool_uninit(&v->vpool);
     av_frame_free(&v->aframe);
     av_packet_free(&v->packet);
+    av_packet_free(&v->apacket);
     sws_freeContext(v->sws);
     swr_free(&v->swr);
     if (v->fifo)
@@ -129,8 +135,9 @@ bool encode(Video_writer *v, AVCodecContext *enc, AVStream *stream, AVFrame *fra
         error = "cannot encode: " + av_text(err);
         return false;
     }
+    AVPacket *packet = enc == v->venc ? v->packet : v->apacket;
     for (;;) {
-        err = avcodec_receive_packet(enc, v->packet);
+        err = avcodec_receive_packet(enc, packet);
         if (err == AVERROR(EAGAIN) || err == AVERROR_EOF)
             return true;
         if (err < 0) {
@@ -138,11 +145,12 @@ bool encode(Video_writer *v, AVCodecContext *enc, AVStream *stream, AVFrame *fra
             return false;
         }
         // Every video packet is one frame long, the last one too (the muxer would cut it).
-        if (enc == v->venc && v->packet->duration == 0)
-            v->packet->duration = 1;
-        av_packet_rescale_ts(v->packet, enc->time_base, stream->time_base);
-        v->packet->stream_index = stream->index;
-        err = av_interleaved_write_frame(v->out, v->packet);
+        if (enc == v->venc && packet->duration == 0)
+            packet->duration = 1;
+        av_packet_rescale_ts(packet, enc->time_base, stream->time_base);
+        packet->stream_index = stream->index;
+        std::lock_guard<std::mutex> hold(v->file);
+        err = av_interleaved_write_frame(v->out, packet);
         if (err < 0) {
             error = "cannot write " + v->path + ": " + av_text(err);
             return false;
@@ -192,10 +200,9 @@ bool open_video(Video_writer *v, const char *codec_name, AVPixelFormat pix, std:
     avcodec_parameters_from_context(v->vstream->codecpar, v->venc);
 
     v->vframe = av_frame_alloc();
-    v->vframe->format = pix;
-    v->vframe->width = v->venc->width;
-    v->vframe->height = v->venc->height;
-    if (av_frame_get_buffer(v->vframe, 0) < 0) {
+    const int bytes = av_image_get_buffer_size(pix, v->venc->width, v->venc->height, 64);
+    v->vpool = bytes > 0 ? av_buffer_pool_init(size_t(bytes), av_buffer_alloc) : nullptr;
+    if (!v->vframe || !v->vpool) {
         error = "out of memory";
         return false;
     }
@@ -321,6 +328,7 @@ Video_writer *Video_open(const char *path, const Video_format &format, std::stri
         return nullptr;
     }
     v->packet = av_packet_alloc();
+    v->apacket = av_packet_alloc();
     if (avformat_alloc_output_context2(&v->out, nullptr, muxer, v->path.c_str()) < 0 || !v->out ||
         !open_video(v, vcodec, pix, error) || (acodec && !open_audio(v, acodec, error)) || !start_file(v, error)) {
         bool made = v->out && v->out->pb;
@@ -337,7 +345,17 @@ Video_writer *Video_open(const char *path, const Video_format &format, std::stri
 bool Video_frame(Video_writer *v, const uint8_t *pixels, int pitch, const uint8_t palette[256][3])
 {
     std::string error;
-    if (av_frame_make_writable(v->vframe) < 0)
+    // A picture of the pool's: a fresh one each frame would be new memory
+    // for the system to hand out, page by page, every 1/50 s.
+    av_frame_unref(v->vframe);
+    v->vframe->buf[0] = av_buffer_pool_get(v->vpool);
+    if (!v->vframe->buf[0])
+        return false;
+    v->vframe->format = v->venc->pix_fmt;
+    v->vframe->width = v->venc->width;
+    v->vframe->height = v->venc->height;
+    if (av_image_fill_arrays(v->vframe->data, v->vframe->linesize, v->vframe->buf[0]->data, v->venc->pix_fmt,
+                             v->venc->width, v->venc->height, 64) < 0)
         return false;
     const Video_format &f = v->format;
     if (v->venc->pix_fmt == AV_PIX_FMT_PAL8) { // a palette frame: the picture and its palette go as they are
