@@ -1,6 +1,7 @@
 // decode.cpp -- video files read back for the tests.
 #include "tests/decode.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 extern "C" {
@@ -30,7 +31,7 @@ void take_left(const AVFrame *f, std::vector<float> &out)
 
 } // namespace
 
-Decoded decode(const std::string &path)
+Decoded decode(const std::string &path, const std::vector<size_t> *keep)
 {
     Decoded d;
     AVFormatContext *in = nullptr;
@@ -69,6 +70,12 @@ Decoded decode(const std::string &path)
     SwsContext *sws = nullptr;
     auto take_video = [&] {
         while (avcodec_receive_frame(vdec, frame) == 0) {
+            const int64_t pts = frame->best_effort_timestamp;
+            d.frame_seconds.push_back(pts == AV_NOPTS_VALUE ? -1 : pts * av_q2d(vtime));
+            if (keep && std::find(keep->begin(), keep->end(), d.frames.size()) == keep->end()) {
+                d.frames.emplace_back();
+                continue;
+            }
             sws = sws_getCachedContext(sws, frame->width, frame->height, AVPixelFormat(frame->format), d.width,
                                        d.height, AV_PIX_FMT_RGB24, SWS_POINT, nullptr, nullptr, nullptr);
             std::vector<uint8_t> rgb(size_t(d.width) * d.height * 3);
@@ -76,8 +83,6 @@ Decoded decode(const std::string &path)
             int pitch[1] = {d.width * 3};
             sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, pitch);
             d.frames.push_back(std::move(rgb));
-            const int64_t pts = frame->best_effort_timestamp;
-            d.frame_seconds.push_back(pts == AV_NOPTS_VALUE ? -1 : pts * av_q2d(vtime));
         }
     };
     auto take_audio = [&] {

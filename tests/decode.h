@@ -7,7 +7,7 @@
 #include <vector>
 
 struct Decoded {
-    std::vector<std::vector<uint8_t>> frames; // RGB24, width x height
+    std::vector<std::vector<uint8_t>> frames; // RGB24, width x height (or empty: not kept)
     std::vector<double> frame_seconds;        // when each frame is shown
     int width = 0, height = 0;
     bool has_audio = false;
@@ -18,8 +18,10 @@ struct Decoded {
     std::string video_codec, audio_codec;
 };
 
-// Empty (no frames) when the file cannot be read.
-Decoded decode(const std::string &path);
+// Empty (no frames) when the file cannot be read. With keep, only the
+// frames of those numbers are kept (the others are counted, left empty):
+// a long video's pictures would not fit in memory.
+Decoded decode(const std::string &path, const std::vector<size_t> *keep = nullptr);
 
 // How far a decoded pixel lies from a colour: the sum of the three channels' differences.
 int distance(const std::vector<uint8_t> &rgb, int width, int x, int y, const uint8_t want[3]);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -293,12 +294,12 @@ TEST_F(ExportReplay, FramesAreTheGamesOwnOfTheSamePasses)
         ExportFigures figures;
         ASSERT_TRUE(Export_video(source, path, 1, nullptr, figures, message)) << message;
         ASSERT_TRUE(player.over());
-        const Decoded d = decode(path);
+        const uint32_t last = Export_frames(passes) - 1;
+        const std::vector<size_t> moments = {0, 300, 350, 1111, last - 1, last};
+        const Decoded d = decode(path, &moments);
         ASSERT_EQ(d.frames.size(), size_t(Export_frames(passes)));
         EXPECT_NEAR(d.frames.size() / double(EXPORT_FPS), passes / 100.0, 1.0 / EXPORT_FPS);
 
-        const uint32_t last = uint32_t(d.frames.size() - 1);
-        const std::vector<size_t> moments = {0, 300, 1111, last - 1, last};
         std::vector<uint32_t> shown;
         for (size_t k : moments)
             shown.push_back(k == last && Export_pass_of_frame(last) == passes ? Export_pass_of_frame(last - 1)
@@ -352,7 +353,8 @@ TEST(ExportCommand, MakesTheVideoWithoutADisplay)
     EXPECT_NE(text("err.txt").find("25% done"), std::string::npos) << text("err.txt");
     EXPECT_NE(text("err.txt").find("100% done, 0:00 left"), std::string::npos) << text("err.txt");
     EXPECT_EQ(text("err.txt").find('\r'), std::string::npos);
-    const Decoded d = decode(home / "m.gif");
+    const std::vector<size_t> none;
+    const Decoded d = decode(home / "m.gif", &none);
     EXPECT_EQ(d.width, 1600);
     EXPECT_EQ(d.height, 1200);
     EXPECT_FALSE(d.has_audio);
@@ -360,6 +362,17 @@ TEST(ExportCommand, MakesTheVideoWithoutADisplay)
     std::string message;
     ASSERT_TRUE(p.open(replay, message)) << message;
     EXPECT_EQ(d.frames.size(), size_t(Export_frames(p.total())));
+
+    // Stopped half-way (SIGTERM: a job started with & ignores Ctrl-C's SIGINT,
+    // and the game keeps an ignored signal ignored): the status of the
+    // signal, and no half-made file.
+    const std::string cut = "cd " VENNAROIKKA_DATA_DIR " && (env -u DISPLAY XDG_DATA_HOME=" + home.path +
+                            "/data XDG_CONFIG_HOME=" + home.path + "/config " VENNAROIKKA_GAME " --replay " + replay +
+                            " --export-video " + (home / "cut.webm") + " --video-scale 2 > /dev/null 2>&1 & sleep 1; "
+                            "kill -TERM $!; wait $!)";
+    const int cut_status = system(cut.c_str());
+    EXPECT_EQ(WIFEXITED(cut_status) ? WEXITSTATUS(cut_status) : -1, 128 + SIGTERM);
+    EXPECT_FALSE(std::ifstream(home / "cut.webm").good());
 
     struct Bad {
         std::string args;
