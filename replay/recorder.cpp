@@ -147,6 +147,7 @@ void Recorder_install(bool on, int keep, const std::string &folder)
     rec.folder = folder;
     rec.keep = keep;
     rec.failed = false;
+    rec.last_path.clear();
     if (on)
         match_hooks = {set_up, played, paused, ended};
     else

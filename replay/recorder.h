@@ -13,5 +13,5 @@ void Recorder_install(bool on, int keep, const std::string &folder = "");
 // The program is being stopped: the match being recorded ends as stopped.
 void Recorder_stop();
 
-// The file of the last match recorded, "" when none was.
+// The file of the last match recorded since the hooks were installed, "" when none was.
 const std::string &Recorder_last_path();

@@ -2,8 +2,6 @@
 // up again from one.
 #include "replay/start.h"
 
-#include <zlib.h>
-
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -32,27 +30,12 @@ int arena_played()
     return arena_choice >= 0 && arena_choice < REPLAY_ARENAS ? arena_choice : 1;
 }
 
-std::vector<uint8_t> packed_state()
+// The file packs it (docs/replay-format.md).
+std::vector<uint8_t> state_bytes()
 {
     Snapshot s;
     Match_save(s);
-    const std::vector<unsigned char> raw = Snapshot_bytes(s);
-    uLongf size = compressBound(uLong(raw.size()));
-    std::vector<uint8_t> out(size);
-    if (compress2(out.data(), &size, raw.data(), uLong(raw.size()), 9) != Z_OK)
-        return {};
-    out.resize(size);
-    return out;
-}
-
-bool unpack_state(const std::vector<uint8_t> &packed, Snapshot &s)
-{
-    // The bytes form is the state and a few bytes more; anything else is not ours.
-    std::vector<unsigned char> raw(sizeof(MatchState) + 4096);
-    uLongf size = uLongf(raw.size());
-    if (packed.empty() || uncompress(raw.data(), &size, packed.data(), uLong(packed.size())) != Z_OK)
-        return false;
-    return Snapshot_from_bytes(raw.data(), size, s);
+    return Snapshot_bytes(s);
 }
 
 } // namespace
@@ -105,18 +88,14 @@ bool Replay_header_now(ReplayHeader &h, std::string &error)
     h.bot_skill = uint8_t(Boot == 1 ? Bot_skill : 0);
     // The hunter's own generator is part of the start state.
     h.bot_seed = 0;
-    h.start_state = packed_state();
-    if (h.start_state.empty()) {
-        error = "the match state could not be packed";
-        return false;
-    }
+    h.start_state = state_bytes();
     return true;
 }
 
 bool Replay_set_up(const ReplayHeader &h, std::string &message)
 {
     Snapshot start;
-    if (!unpack_state(h.start_state, start)) {
+    if (!Snapshot_from_bytes(h.start_state.data(), h.start_state.size(), start)) {
         message = "its start state is not one this game can play";
         return false;
     }

@@ -17,7 +17,7 @@ extern const char *const REPLAY_MAP_FILES[REPLAY_ARENAS];
 bool Replay_our_files(int arena, std::vector<ReplayDataFile> &files, std::string &error);
 
 // The header of the match as it stands now: the selections, names, option
-// flags and bot, and the whole state (compressed) as its start state, so
+// flags and bot, and the whole state as its start state, so
 // that it plays on from exactly here. started is now. False with error
 // when a data file cannot be read.
 bool Replay_header_now(ReplayHeader &header, std::string &error);

@@ -27,6 +27,7 @@
 #include "shell/startup.h"
 #include "sys/pace.h"
 #include "sys/screen.h"
+#include "sys/signals.h"
 
 void Replays_from_settings()
 {
@@ -126,8 +127,10 @@ int verify(ReplayPlayer &p, const std::string &path)
     }
     const int red = ufo1.voitot, green = ufo2.voitot;
     const char *winner = r.end != REPLAY_OVER ? "no winner" : red > green ? "Red wins" : "Green wins";
-    printf("%s: plays as recorded: %s, Red %d Green %d (%s) in %u passes (%s); %d checksums agree; %.0f passes a second\n",
-           path.c_str(), winner, red, green, end_text(r.end), p.pass(), time_text(p.pass()).c_str(),
+    static const char *const bots[] = {"the designed bot", "the easy bot", "the normal bot", "the hard bot"};
+    const std::string against = r.header.bot ? std::string(" against ") + bots[r.header.bot_skill & 3] : "";
+    printf("%s: plays as recorded%s: %s, Red %d Green %d (%s) in %u passes (%s); %d checksums agree; %.0f passes a second\n",
+           path.c_str(), against.c_str(), winner, red, green, end_text(r.end), p.pass(), time_text(p.pass()).c_str(),
            p.checks_compared(), seconds > 0 ? p.pass() / seconds : 0.0);
     return 0;
 }
@@ -212,6 +215,15 @@ bool watch(ReplayPlayer &p)
     return false;
 }
 
+// The window closed or a signal while watching or playing on: the match
+// taken over keeps its replay whole.
+void quit_watching(int status)
+{
+    Recorder_stop();
+    allegro_exit();
+    exit(status);
+}
+
 } // namespace
 
 int Replay_main()
@@ -237,17 +249,21 @@ int Replay_main()
                 differs.c_str());
         return 1;
     }
-    if (Init() != 0)
+    Sys_signals_hold();
+    if (Init() != 0) {
+        Sys_signals_release();
         return 1;
+    }
+    Sys_quit_hook = quit_watching;
+    Sys_signals_install();
     Replays_from_settings();
     if (!p.set_up(message)) {
         allegro_exit();
         fprintf(stderr, "vennaroikka: %s: %s\n", path.c_str(), message.c_str());
         return 1;
     }
-    if (!watch(p)) {
+    if (!watch(p))
         WhoWinner();
-    }
     allegro_exit();
-    return 0;
+    return Sys_quit_signal() ? 128 + Sys_quit_signal() : 0;
 }

@@ -292,11 +292,10 @@ TraceLine ParseTrace(const std::string &text)
     return t;
 }
 
-std::string RecordMatch(const Recording &r, const std::string &folder, std::vector<LiveCheck> *live)
+std::string RecordMatch(const Recording &r, const std::string &folder, std::vector<LiveCheck> *live, int keep)
 {
     Replay_start(r);
-    Recorder_install(true, 0, folder);
-    const std::string before = Recorder_last_path();
+    Recorder_install(true, keep, folder);
     match_hooks.set_up();
     if (live)
         live->push_back({0, Match_checksum()});
@@ -310,7 +309,8 @@ std::string RecordMatch(const Recording &r, const std::string &folder, std::vect
             live->push_back({pass, Match_checksum()});
     }
     match_hooks.ended(over ? MATCH_OVER : MATCH_ESCAPED);
-    Recorder_install(false, 0);
     replay_release_controls();
-    return Recorder_last_path() == before ? "" : Recorder_last_path();
+    const std::string made = Recorder_last_path();
+    Recorder_install(false, 0);
+    return made;
 }

@@ -58,11 +58,13 @@ long Replay_draws();
 TraceLine Replay_ships(int pass);
 
 // Plays the whole recording as the game's loops do with the replays'
-// recorder installed (replay/recorder.h), into folder: the path of the file
+// recorder installed (replay/recorder.h), into folder (keeping the newest
+// keep there, 0 all): the path of the file
 // it wrote ("" when none), and the match state's checksum after every
 // 100th pass and after the last, as the live match had them.
 struct LiveCheck {
     unsigned pass;
     unsigned long long value;
 };
-std::string RecordMatch(const Recording &r, const std::string &folder, std::vector<LiveCheck> *live = nullptr);
+std::string RecordMatch(const Recording &r, const std::string &folder, std::vector<LiveCheck> *live = nullptr,
+                        int keep = 0);

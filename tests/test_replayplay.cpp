@@ -3,6 +3,7 @@
 // hotkeys, taking over) and by the game's own --replay.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -119,7 +120,8 @@ TEST_F(ReplayPlay, RecordedMatchIsTheLiveMatchAndVerifies)
         EXPECT_NE(run.out.find("plays as recorded"), std::string::npos) << run.out;
         EXPECT_NE(run.out.find(std::to_string(file.passes) + " passes"), std::string::npos) << run.out;
         // The newest in the replays' folder is the one just made.
-        EXPECT_EQ(game(home, "--replay last --verify").out, run.out);
+        const std::string last = game(home, "--replay last --verify").out;
+        EXPECT_EQ(last.substr(0, last.rfind(';')), run.out.substr(0, run.out.rfind(';')));
     }
 }
 
@@ -288,6 +290,24 @@ TEST_F(ReplayPlay, UnwritableFolderWarnsOnceAndThePlayGoesOn)
     EXPECT_EQ(ufo2.voitot, 2);
 }
 
+// keep = 2: after each match the oldest of ours beyond two go, nothing else.
+TEST_F(ReplayPlay, KeepRemovesTheOldestOfOurs)
+{
+    const std::string folder = home / "replays";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/notes.txt") << "mine";
+    std::ofstream(folder + "/2000-01-01_00-00-00_old-vs-older.vrp") << "\x89VRP\r\n\x1a\n";
+    const Recording r = recording("bot_empty");
+    std::vector<std::string> made;
+    for (int i = 0; i < 3; i++)
+        made.push_back(RecordMatch(r, folder, nullptr, 2));
+    std::vector<std::string> left;
+    for (const auto &f : std::filesystem::directory_iterator(folder))
+        left.push_back(f.path().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{made[1], made[2], folder + "/notes.txt"}));
+}
+
 // [replays] record = off: the hooks are not installed.
 TEST_F(ReplayPlay, RecordOffInstallsNoHooks)
 {
@@ -333,6 +353,15 @@ TEST_F(ReplayPlay, RefusedFilesExitWithOneLine)
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
     }
+    // A file cut in its last part plays up to where it ends, saying so.
+    std::string most((std::istreambuf_iterator<char>(std::ifstream(path, std::ios::binary).rdbuf())),
+                     std::istreambuf_iterator<char>());
+    most.resize(most.size() - 20);
+    std::ofstream(home / "short.vrp", std::ios::binary) << most;
+    const GameRun cut_run = game(empty, "--replay " + (home / "short.vrp") + " --verify");
+    EXPECT_EQ(cut_run.status, 0) << cut_run.out << cut_run.err;
+    EXPECT_NE(cut_run.out.find("(cut short)"), std::string::npos) << cut_run.out;
+    EXPECT_EQ(std::count(cut_run.err.begin(), cut_run.err.end(), '\n'), 1) << cut_run.err;
     // --verify checks one made with other files all the same, saying so.
     const GameRun run = game(empty, "--replay " + (home / "old.vrp") + " --verify");
     EXPECT_EQ(run.status, 0) << run.err;

@@ -34,6 +34,7 @@ check_tree() {
   grep -qx 'Exec=vennaroikka' "$desktop" || fail "desktop entry does not start the launcher"
   grep -qx 'Icon=vennaroikka' "$desktop" || fail "desktop entry names no icon"
   grep -qx 'Exec=vennaroikka --setup-keys' "$desktop" || fail "desktop entry has no key setup action"
+  grep -qx 'Exec=vennaroikka --replay last' "$desktop" || fail "desktop entry has no action to watch the last match"
   head -n1 "$p/share/pixmaps/vennaroikka.xpm" | grep -q 'XPM' || fail "no icon in $p/share/pixmaps"
 }
 
