@@ -249,11 +249,8 @@ int Replay_main()
                 differs.c_str());
         return 1;
     }
-    Sys_signals_hold();
-    if (Init() != 0) {
-        Sys_signals_release();
+    if (Init() != 0)
         return 1;
-    }
     Sys_quit_hook = quit_watching;
     Sys_signals_install();
     Replays_from_settings();
