@@ -174,7 +174,9 @@ bool open_video(Video_writer *v, const char *codec_name, AVPixelFormat pix, std:
     v->venc->framerate = AVRational{f.fps, 1};
     v->venc->gop_size = f.fps * 2;
     v->venc->max_b_frames = 0; // every frame shown as it is decoded: exact cuts and lengths
-    v->venc->thread_count = 0;
+    // A few threads: on a busy machine the encoder's many threads (one and a
+    // half a core) waited on each other, and the export went 30 % slower.
+    v->venc->thread_count = 4;
     if (v->out->oformat->flags & AVFMT_GLOBALHEADER)
         v->venc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     AVDictionary *opts = nullptr;
