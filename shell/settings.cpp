@@ -497,6 +497,8 @@ int Settings_command_line(int argc, char **argv)
         return bad_option("'--verify' and '--force' go with '--replay FILE'");
     if ((!video_wanted.empty() && replay_wanted.empty()) || (video_scale != 1 && video_wanted.empty()))
         return bad_option("'--export-video OUT' goes with '--replay FILE', '--video-scale' with both");
+    if (!video_wanted.empty() && replay_verify)
+        return bad_option("'--export-video' and '--verify' do not go together");
     return -1;
 }
 

@@ -382,6 +382,7 @@ TEST(ExportCommand, MakesTheVideoWithoutADisplay)
         {"--export-video " + (home / "x.mp4"), 2, "goes with '--replay FILE'"},
         {"--replay " + replay + " --video-scale 2", 2, "goes with '--replay FILE'"},
         {"--replay " + replay + " --export-video " + (home / "x.mp4") + " --video-scale 9", 2, "1 to 4"},
+        {"--replay " + replay + " --export-video " + (home / "x.mp4") + " --verify", 2, "do not go together"},
         {"--replay " + replay + " --export-video " + (home / "x.avi"), 1, ".mp4, .webm or .gif"},
     };
     for (const Bad &b : bad) {
