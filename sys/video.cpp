@@ -18,7 +18,6 @@ extern "C" {
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
 }
 
 struct Video_writer {
@@ -31,7 +30,6 @@ struct Video_writer {
     AVStream *vstream = nullptr;
     AVFrame *vframe = nullptr;
     AVBufferPool *vpool = nullptr; // the frames' pictures, used again once the encoder lets them go
-    SwsContext *sws = nullptr;
     int64_t vpts = 0;
 
     AVCodecContext *aenc = nullptr;
@@ -115,7 +113,6 @@ void free_writer(Video_writer *v)
     av_frame_free(&v->aframe);
     av_packet_free(&v->packet);
     av_packet_free(&v->apacket);
-    sws_freeContext(v->sws);
     swr_free(&v->swr);
     if (v->fifo)
         av_audio_fifo_free(v->fifo);
