@@ -20,6 +20,7 @@
 #include "replay/folder.h"
 #include "replay/player.h"
 #include "replay/recorder.h"
+#include "shell/export_video.h"
 #include "shell/dialogs.h"
 #include "shell/resources.h"
 #include "shell/settings.h"
@@ -238,6 +239,8 @@ int Replay_main()
     }
     if (!message.empty()) // a file cut short plays up to where it ends
         fprintf(stderr, "vennaroikka: %s\n", message.c_str());
+    if (!video_wanted.empty())
+        return Export_video_main(p, path, headless_data());
     if (replay_verify)
         return verify(p, path);
     const std::string differs = p.differs();

@@ -24,6 +24,8 @@ char settings_file[4096] = "";
 bool setup_keys_wanted = false;
 std::string replay_wanted;
 bool replay_verify = false, replay_force = false;
+std::string video_wanted;
+int video_scale = 1;
 
 namespace {
 
@@ -245,6 +247,8 @@ void usage(FILE *out)
             "  --replay FILE|last  watch a replay (Enter: play on from there)\n"
             "  --verify            with --replay: check it without a window and exit\n"
             "  --force             with --replay: play one made with other data files\n"
+            "  --export-video OUT  with --replay: make it into a video (.mp4, .webm or .gif)\n"
+            "  --video-scale N     each pixel of the video N x N (1 to 4, 1 unless given)\n"
             "  --setup-keys        choose both players' keys and try them\n"
             "  --help              show this help and exit\n"
             "  --version           show the version and exit\n"
@@ -467,6 +471,16 @@ int Settings_command_line(int argc, char **argv)
             replay_verify = true;
         } else if (a == "--force") {
             replay_force = true;
+        } else if (a == "--export-video" || a == "--video-scale") {
+            const char *v = next();
+            if (!v || !*v)
+                return bad_option(("option '" + a + "' needs a value").c_str());
+            if (a == "--export-video")
+                video_wanted = v;
+            else if (strlen(v) != 1 || *v < '1' || *v > '4')
+                return bad_option(("bad value for '--video-scale': '" + std::string(v) + "' (1 to 4)").c_str());
+            else
+                video_scale = *v - '0';
         } else if (a == "--setup-keys") {
             setup_keys_wanted = true;
         } else if (a == "--config") {
@@ -481,6 +495,10 @@ int Settings_command_line(int argc, char **argv)
     }
     if ((replay_verify || replay_force) && replay_wanted.empty())
         return bad_option("'--verify' and '--force' go with '--replay FILE'");
+    if ((!video_wanted.empty() && replay_wanted.empty()) || (video_scale != 1 && video_wanted.empty()))
+        return bad_option("'--export-video OUT' goes with '--replay FILE', '--video-scale' with both");
+    if (!video_wanted.empty() && replay_verify)
+        return bad_option("'--export-video' and '--verify' do not go together");
     return -1;
 }
 
@@ -559,4 +577,6 @@ void Settings_defaults()
     setup_keys_wanted = false;
     replay_wanted.clear();
     replay_verify = replay_force = false;
+    video_wanted.clear();
+    video_scale = 1;
 }

@@ -16,6 +16,10 @@ extern bool setup_keys_wanted;
 // checked in place of the game.
 extern std::string replay_wanted;
 extern bool replay_verify, replay_force;
+// --export-video OUT with --replay: the replay made into a video file, each
+// pixel --video-scale N times N.
+extern std::string video_wanted;
+extern int video_scale;
 
 // Reads the command line. -1 when the game goes on; otherwise the status to
 // exit with at once: 0 after --help or --version, 2 after a bad option (one

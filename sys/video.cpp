@@ -1,9 +1,14 @@
 // video.cpp -- the video file writer, on FFmpeg's libraries.
 #include "sys/video.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
+
+#include <mutex>
+
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -13,7 +18,6 @@ extern "C" {
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
 #include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
 }
 
 struct Video_writer {
@@ -25,7 +29,7 @@ struct Video_writer {
     AVCodecContext *venc = nullptr;
     AVStream *vstream = nullptr;
     AVFrame *vframe = nullptr;
-    SwsContext *sws = nullptr;
+    AVBufferPool *vpool = nullptr; // the frames' pictures, used again once the encoder lets them go
     int64_t vpts = 0;
 
     AVCodecContext *aenc = nullptr;
@@ -35,7 +39,8 @@ struct Video_writer {
     AVAudioFifo *fifo = nullptr;
     int64_t apts = 0;
 
-    AVPacket *packet = nullptr;
+    AVPacket *packet = nullptr, *apacket = nullptr; // the video's, the sound's
+    std::mutex file; // the two encoders may run on two threads; the file is one
 };
 
 namespace {
@@ -45,6 +50,47 @@ std::string av_text(int err)
     char buf[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(err, buf, sizeof buf);
     return buf;
+}
+
+// The palette's colours in studio-range BT.601 (as swscale makes them),
+// each pixel enlarged, the colour of each 2 x 2 block their average: a table
+// look-up a pixel, several times quicker than swscale's own path from 8 bits.
+void to_yuv420(AVFrame *out, const uint8_t *pixels, int pitch, const uint8_t palette[256][3], const Video_format &f)
+{
+    uint8_t Y[256];
+    int U[256], V[256];
+    for (int i = 0; i < 256; i++) {
+        const double r = palette[i][0], g = palette[i][1], b = palette[i][2];
+        Y[i] = uint8_t(std::lround(16 + (65.481 * r + 128.553 * g + 24.966 * b) / 255));
+        U[i] = int(std::lround(128 + (-37.797 * r - 74.203 * g + 112.0 * b) / 255));
+        V[i] = int(std::lround(128 + (112.0 * r - 93.786 * g - 18.214 * b) / 255));
+    }
+    const int s = f.scale, w = f.width * s, h = f.height * s;
+    // The frame's column of each column of the video: no division a pixel.
+    static thread_local std::vector<int> column;
+    column.resize(size_t(w) + 1);
+    for (int x = 0; x < w; x++)
+        column[size_t(x)] = x / s;
+    for (int y = 0; y < h; y++) {
+        const uint8_t *in = pixels + (y / s) * pitch;
+        uint8_t *row = out->data[0] + y * out->linesize[0];
+        if (s == 1)
+            for (int x = 0; x < w; x++)
+                row[x] = Y[in[x]];
+        else
+            for (int x = 0; x < w; x++)
+                row[x] = Y[in[column[size_t(x)]]];
+    }
+    for (int cy = 0; cy < h / 2; cy++) {
+        const uint8_t *top = pixels + (2 * cy / s) * pitch, *bottom = pixels + ((2 * cy + 1) / s) * pitch;
+        uint8_t *u = out->data[1] + cy * out->linesize[1], *v = out->data[2] + cy * out->linesize[2];
+        for (int cx = 0; cx < w / 2; cx++) {
+            const int x0 = column[size_t(2 * cx)], x1 = column[size_t(2 * cx + 1)];
+            const uint8_t a = top[x0], b = top[x1], c = bottom[x0], d = bottom[x1];
+            u[cx] = uint8_t((U[a] + U[b] + U[c] + U[d] + 2) >> 2);
+            v[cx] = uint8_t((V[a] + V[b] + V[c] + V[d] + 2) >> 2);
+        }
+    }
 }
 
 bool ends_with(const std::string &s, const char *end)
@@ -63,9 +109,10 @@ void free_writer(Video_writer *v)
     avcodec_free_context(&v->venc);
     avcodec_free_context(&v->aenc);
     av_frame_free(&v->vframe);
+    av_buffer_pool_uninit(&v->vpool);
     av_frame_free(&v->aframe);
     av_packet_free(&v->packet);
-    sws_freeContext(v->sws);
+    av_packet_free(&v->apacket);
     swr_free(&v->swr);
     if (v->fifo)
         av_audio_fifo_free(v->fifo);
@@ -85,8 +132,9 @@ bool encode(Video_writer *v, AVCodecContext *enc, AVStream *stream, AVFrame *fra
         error = "cannot encode: " + av_text(err);
         return false;
     }
+    AVPacket *packet = enc == v->venc ? v->packet : v->apacket;
     for (;;) {
-        err = avcodec_receive_packet(enc, v->packet);
+        err = avcodec_receive_packet(enc, packet);
         if (err == AVERROR(EAGAIN) || err == AVERROR_EOF)
             return true;
         if (err < 0) {
@@ -94,11 +142,12 @@ bool encode(Video_writer *v, AVCodecContext *enc, AVStream *stream, AVFrame *fra
             return false;
         }
         // Every video packet is one frame long, the last one too (the muxer would cut it).
-        if (enc == v->venc && v->packet->duration == 0)
-            v->packet->duration = 1;
-        av_packet_rescale_ts(v->packet, enc->time_base, stream->time_base);
-        v->packet->stream_index = stream->index;
-        err = av_interleaved_write_frame(v->out, v->packet);
+        if (enc == v->venc && packet->duration == 0)
+            packet->duration = 1;
+        av_packet_rescale_ts(packet, enc->time_base, stream->time_base);
+        packet->stream_index = stream->index;
+        std::lock_guard<std::mutex> hold(v->file);
+        err = av_interleaved_write_frame(v->out, packet);
         if (err < 0) {
             error = "cannot write " + v->path + ": " + av_text(err);
             return false;
@@ -122,7 +171,9 @@ bool open_video(Video_writer *v, const char *codec_name, AVPixelFormat pix, std:
     v->venc->framerate = AVRational{f.fps, 1};
     v->venc->gop_size = f.fps * 2;
     v->venc->max_b_frames = 0; // every frame shown as it is decoded: exact cuts and lengths
-    v->venc->thread_count = 0;
+    // A few threads: on a busy machine the encoder's many threads (one and a
+    // half a core) waited on each other, and the export went 30 % slower.
+    v->venc->thread_count = 4;
     if (v->out->oformat->flags & AVFMT_GLOBALHEADER)
         v->venc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     AVDictionary *opts = nullptr;
@@ -148,20 +199,11 @@ bool open_video(Video_writer *v, const char *codec_name, AVPixelFormat pix, std:
     avcodec_parameters_from_context(v->vstream->codecpar, v->venc);
 
     v->vframe = av_frame_alloc();
-    v->vframe->format = pix;
-    v->vframe->width = v->venc->width;
-    v->vframe->height = v->venc->height;
-    if (av_frame_get_buffer(v->vframe, 0) < 0) {
+    const int bytes = av_image_get_buffer_size(pix, v->venc->width, v->venc->height, 64);
+    v->vpool = bytes > 0 ? av_buffer_pool_init(size_t(bytes), av_buffer_alloc) : nullptr;
+    if (!v->vframe || !v->vpool) {
         error = "out of memory";
         return false;
-    }
-    if (pix != AV_PIX_FMT_PAL8) {
-        v->sws = sws_getContext(f.width, f.height, AV_PIX_FMT_PAL8, v->venc->width, v->venc->height, pix,
-                                SWS_POINT, nullptr, nullptr, nullptr);
-        if (!v->sws) {
-            error = "cannot convert the frames' colours";
-            return false;
-        }
     }
     return true;
 }
@@ -285,6 +327,7 @@ Video_writer *Video_open(const char *path, const Video_format &format, std::stri
         return nullptr;
     }
     v->packet = av_packet_alloc();
+    v->apacket = av_packet_alloc();
     if (avformat_alloc_output_context2(&v->out, nullptr, muxer, v->path.c_str()) < 0 || !v->out ||
         !open_video(v, vcodec, pix, error) || (acodec && !open_audio(v, acodec, error)) || !start_file(v, error)) {
         bool made = v->out && v->out->pb;
@@ -301,22 +344,47 @@ Video_writer *Video_open(const char *path, const Video_format &format, std::stri
 bool Video_frame(Video_writer *v, const uint8_t *pixels, int pitch, const uint8_t palette[256][3])
 {
     std::string error;
-    if (av_frame_make_writable(v->vframe) < 0)
+    // A picture of the pool's: a fresh one each frame would be new memory
+    // for the system to hand out, page by page, every 1/50 s.
+    av_frame_unref(v->vframe);
+    v->vframe->buf[0] = av_buffer_pool_get(v->vpool);
+    if (!v->vframe->buf[0])
+        return false;
+    v->vframe->format = v->venc->pix_fmt;
+    v->vframe->width = v->venc->width;
+    v->vframe->height = v->venc->height;
+    if (av_image_fill_arrays(v->vframe->data, v->vframe->linesize, v->vframe->buf[0]->data, v->venc->pix_fmt,
+                             v->venc->width, v->venc->height, 64) < 0)
         return false;
     const Video_format &f = v->format;
-    if (!v->sws) { // a palette frame: the picture and its palette go as they are
-        for (int y = 0; y < f.height; y++)
-            std::memcpy(v->vframe->data[0] + y * v->vframe->linesize[0], pixels + y * pitch, f.width);
+    if (v->venc->pix_fmt == AV_PIX_FMT_PAL8) { // a palette frame: the picture and its palette go as they are
         auto *pal = reinterpret_cast<uint32_t *>(v->vframe->data[1]);
         for (int i = 0; i < 256; i++)
             pal[i] = 0xFF000000u | palette[i][0] << 16 | palette[i][1] << 8 | palette[i][2];
+        // FFmpeg's GIF encoder loses the pixels of a colour that stands in the
+        // palette more than once: each such pixel goes to the colour's first place.
+        uint8_t first[256];
+        bool repeated = false;
+        for (int i = 0; i < 256; i++) {
+            first[i] = uint8_t(i);
+            for (int j = 0; j < i; j++)
+                if (pal[j] == pal[i]) {
+                    first[i] = uint8_t(j);
+                    repeated = true;
+                    break;
+                }
+        }
+        for (int y = 0; y < f.height; y++) {
+            uint8_t *out = v->vframe->data[0] + y * v->vframe->linesize[0];
+            const uint8_t *in = pixels + y * pitch;
+            if (!repeated)
+                std::memcpy(out, in, f.width);
+            else
+                for (int x = 0; x < f.width; x++)
+                    out[x] = first[in[x]];
+        }
     } else {
-        uint32_t pal[256];
-        for (int i = 0; i < 256; i++)
-            pal[i] = 0xFF000000u | palette[i][0] << 16 | palette[i][1] << 8 | palette[i][2];
-        const uint8_t *src[4] = {pixels, reinterpret_cast<const uint8_t *>(pal), nullptr, nullptr};
-        int src_pitch[4] = {pitch, 0, 0, 0};
-        sws_scale(v->sws, src, src_pitch, 0, f.height, v->vframe->data, v->vframe->linesize);
+        to_yuv420(v->vframe, pixels, pitch, palette, f);
     }
     v->vframe->pts = v->vpts++;
     return encode(v, v->venc, v->vstream, v->vframe, error);

@@ -22,7 +22,8 @@ Video_writer *Video_open(const char *path, const Video_format &format, std::stri
 // palette as 256 red, green, blue triples of 0..255.
 bool Video_frame(Video_writer *v, const uint8_t *pixels, int pitch, const uint8_t palette[256][3]);
 
-// Sound that goes with the frames, interleaved left and right.
+// Sound that goes with the frames, interleaved left and right. Video_frame
+// and Video_audio may run at the same time on two threads, one each.
 bool Video_audio(Video_writer *v, const int16_t *stereo, int frames);
 
 // Flushes the encoders and finishes the file; frees v in every case.

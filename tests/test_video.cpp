@@ -9,97 +9,11 @@
 #include <unistd.h>
 
 #include "sys/video.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libswscale/swscale.h>
-}
+#include "tests/decode.h"
 
 namespace {
 
 constexpr int W = 160, H = 120, FPS = 50, RATE = 44100;
-
-struct Decoded {
-    std::vector<std::vector<uint8_t>> frames; // RGB24, W*scale x H*scale
-    int width = 0, height = 0;
-    bool has_audio = false;
-    double audio_seconds = 0;
-    std::string video_codec, audio_codec;
-};
-
-Decoded decode(const std::string &path)
-{
-    Decoded d;
-    AVFormatContext *in = nullptr;
-    if (avformat_open_input(&in, path.c_str(), nullptr, nullptr) < 0)
-        return d;
-    avformat_find_stream_info(in, nullptr);
-    int vs = av_find_best_stream(in, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    int as = av_find_best_stream(in, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-    const AVCodecParameters *vp = in->streams[vs]->codecpar;
-    const AVCodec *vcodec = avcodec_find_decoder(vp->codec_id);
-    d.video_codec = vcodec->name;
-    AVCodecContext *vdec = avcodec_alloc_context3(vcodec);
-    avcodec_parameters_to_context(vdec, vp);
-    avcodec_open2(vdec, vcodec, nullptr);
-    d.width = vp->width;
-    d.height = vp->height;
-    if (as >= 0) {
-        d.has_audio = true;
-        d.audio_codec = avcodec_get_name(in->streams[as]->codecpar->codec_id);
-    }
-    int64_t audio_samples = 0;
-    AVCodecContext *adec = nullptr;
-    if (as >= 0) {
-        const AVCodec *acodec = avcodec_find_decoder(in->streams[as]->codecpar->codec_id);
-        adec = avcodec_alloc_context3(acodec);
-        avcodec_parameters_to_context(adec, in->streams[as]->codecpar);
-        avcodec_open2(adec, acodec, nullptr);
-    }
-    AVPacket *pkt = av_packet_alloc();
-    AVFrame *frame = av_frame_alloc();
-    SwsContext *sws = nullptr;
-    auto take_video = [&] {
-        while (avcodec_receive_frame(vdec, frame) == 0) {
-            sws = sws_getCachedContext(sws, frame->width, frame->height, AVPixelFormat(frame->format), d.width,
-                                       d.height, AV_PIX_FMT_RGB24, SWS_POINT, nullptr, nullptr, nullptr);
-            std::vector<uint8_t> rgb(size_t(d.width) * d.height * 3);
-            uint8_t *dst[1] = {rgb.data()};
-            int pitch[1] = {d.width * 3};
-            sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, pitch);
-            d.frames.push_back(std::move(rgb));
-        }
-    };
-    auto take_audio = [&] {
-        while (avcodec_receive_frame(adec, frame) == 0)
-            audio_samples += frame->nb_samples;
-    };
-    while (av_read_frame(in, pkt) >= 0) {
-        if (pkt->stream_index == vs) {
-            avcodec_send_packet(vdec, pkt);
-            take_video();
-        } else if (pkt->stream_index == as) {
-            avcodec_send_packet(adec, pkt);
-            take_audio();
-        }
-        av_packet_unref(pkt);
-    }
-    avcodec_send_packet(vdec, nullptr);
-    take_video();
-    if (adec) {
-        avcodec_send_packet(adec, nullptr);
-        take_audio();
-        d.audio_seconds = double(audio_samples) / adec->sample_rate;
-    }
-    sws_freeContext(sws);
-    av_frame_free(&frame);
-    av_packet_free(&pkt);
-    avcodec_free_context(&vdec);
-    avcodec_free_context(&adec);
-    avformat_close_input(&in);
-    return d;
-}
 
 // Frame k: the left half in colour (k % 4) + 1, the right half in colour 5,
 // a 16 x 16 square moving to the right in colour 6.
@@ -143,13 +57,6 @@ std::string make(const std::string &name, int scale, int frames)
     }
     EXPECT_TRUE(Video_close(v, error)) << error;
     return path;
-}
-
-// How far a decoded pixel lies from the colour that went in.
-int distance(const std::vector<uint8_t> &rgb, int width, int x, int y, const uint8_t want[3])
-{
-    const uint8_t *p = &rgb[(size_t(y) * width + x) * 3];
-    return std::abs(p[0] - want[0]) + std::abs(p[1] - want[1]) + std::abs(p[2] - want[2]);
 }
 
 } // namespace
