@@ -306,7 +306,7 @@ bool Video_frame(Video_writer *v, const uint8_t *pixels, int pitch, const uint8_
     const Video_format &f = v->format;
     if (!v->sws) { // a palette frame: the picture and its palette go as they are
         for (int y = 0; y < f.height; y++)
-            std::memcpy(v->vframe->data[0] + y * v->vframe->linesize[0], pixels + y * pitch, f.width);
+            std::memcpy(v->vframe->data[0] + std::ptrdiff_t(y) * v->vframe->linesize[0], pixels + std::ptrdiff_t(y) * pitch, f.width);
         auto *pal = reinterpret_cast<uint32_t *>(v->vframe->data[1]);
         for (int i = 0; i < 256; i++)
             pal[i] = 0xFF000000u | palette[i][0] << 16 | palette[i][1] << 8 | palette[i][2];
