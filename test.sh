@@ -1,21 +1,30 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the game twice (plain, and with the address
 # and undefined-behaviour sanitizers) and runs every test of both builds.
+# Here a compiler warning fails the build (a developer's own build only shows
+# it); clang-tidy must find nothing, and the threaded parts' tests run once
+# more under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/deps.sh test
 jobs=$(nproc)
 
-cmake -S . -B build >/dev/null
+cmake -S . -B build -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build build -j"$jobs"
+bash scripts/tidy.sh build "$jobs"
 # The real-window tests play in real time: they run after the others, one
 # at a time, so that nothing else takes the processor from the game.
 (cd build && ctest --output-on-failure -j"$jobs" -LE window && ctest --output-on-failure -L window)
 
-cmake -S . -B build-sanitize -DVENNAROIKKA_SANITIZE=ON -DVENNAROIKKA_BENCH=OFF >/dev/null
+cmake -S . -B build-sanitize -DVENNAROIKKA_SANITIZE=ON -DVENNAROIKKA_BENCH=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build build-sanitize -j"$jobs"
 (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions=$PWD/../tests/lsan.supp ctest --output-on-failure -j"$jobs" -LE window)
+
+# Only the threaded parts' tests are built here.
+cmake -S . -B build-tsan -DVENNAROIKKA_TSAN=ON -DVENNAROIKKA_BENCH=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+cmake --build build-tsan -j"$jobs" --target thread_tests
+(cd build-tsan && ctest --output-on-failure -j"$jobs" -L threads)
 
 # The map and replay readers under the fuzzer, each for a bounded time.
 bash fuzz/run.sh "${VENNAROIKKA_FUZZ_SECONDS:-60}"
