@@ -11,20 +11,30 @@ jobs=$(nproc)
 
 cmake -S . -B build -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build build -j"$jobs"
-bash scripts/tidy.sh build "$jobs"
+# Beside the headless tests, which leave most cores idle while their slowest
+# ones run: clang-tidy, and the threaded parts' tests under ThreadSanitizer
+# (only those are built there). Each one's output comes when it is over.
+bash scripts/tidy.sh build "$jobs" >build/tidy.log 2>&1 &
+tidy=$!
+mkdir -p build-tsan
+(cmake -S . -B build-tsan -DVENNAROIKKA_TSAN=ON -DVENNAROIKKA_BENCH=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null &&
+  cmake --build build-tsan -j"$jobs" --target thread_tests && cd build-tsan && ctest --output-on-failure -j"$jobs" -L threads) \
+  >build-tsan/test.log 2>&1 &
+tsan=$!
+(cd build && ctest --output-on-failure -j"$jobs" -LE window)
+beside=0
+wait "$tidy" || beside=1
+cat build/tidy.log
+if wait "$tsan"; then tail -n 25 build-tsan/test.log; else cat build-tsan/test.log; beside=1; fi
+[ "$beside" -eq 0 ]
 # The real-window tests play in real time: they run after the others, one
 # at a time, so that nothing else takes the processor from the game.
-(cd build && ctest --output-on-failure -j"$jobs" -LE window && ctest --output-on-failure -L window)
+(cd build && ctest --output-on-failure -L window)
 
 cmake -S . -B build-sanitize -DVENNAROIKKA_SANITIZE=ON -DVENNAROIKKA_BENCH=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build build-sanitize -j"$jobs"
 (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions=$PWD/../tests/lsan.supp ctest --output-on-failure -j"$jobs" -LE window)
-
-# Only the threaded parts' tests are built here.
-cmake -S . -B build-tsan -DVENNAROIKKA_TSAN=ON -DVENNAROIKKA_BENCH=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
-cmake --build build-tsan -j"$jobs" --target thread_tests
-(cd build-tsan && ctest --output-on-failure -j"$jobs" -L threads)
 
 # The map and replay readers under the fuzzer, each for a bounded time.
 bash fuzz/run.sh "${VENNAROIKKA_FUZZ_SECONDS:-60}"
