@@ -13,14 +13,11 @@ tidy=$(command -v clang-tidy-14 || command -v clang-tidy)
 
 # The game's folders; not the tests, tools, benchmarks or fuzz targets.
 dirs=(arena base hud match net replay shell sys)
-# Going away with the move of the window to SDL2: left as they are.
-going=(sys/screen.cpp sys/xscale.cpp)
 
 files=()
 for d in "${dirs[@]}"; do
   for f in "$root/$d"/*.cpp "$root/$d"/*.c; do
     [ -e "$f" ] || continue
-    case " ${going[*]} " in *" ${f#"$root"/} "*) continue ;; esac
     files+=("$f")
   done
 done
