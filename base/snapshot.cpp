@@ -176,7 +176,7 @@ std::vector<unsigned char> Snapshot_bytes(const Snapshot &s)
     unsigned char *body = out.data() + HEAD;
     memcpy(body, &s.state, sizeof s.state);
     for (size_t at : {UFO1_POINTERS, UFO2_POINTERS}) {
-        for (int i = 0; i < POINTERS; i++) {
+        for (size_t i = 0; i < POINTERS; i++) {
             const void *p;
             memcpy(&p, body + at + 8 * i, 8);
             const uint64_t place = Resource_place(p);
@@ -199,7 +199,7 @@ bool Snapshot_from_bytes(const unsigned char *bytes, size_t size, Snapshot &s)
     unsigned char *body = reinterpret_cast<unsigned char *>(&read.state);
     bool ok = true;
     for (size_t at : {UFO1_POINTERS, UFO2_POINTERS}) {
-        for (int i = 0; i < POINTERS; i++) {
+        for (size_t i = 0; i < POINTERS; i++) {
             uint64_t place;
             memcpy(&place, body + at + 8 * i, 8);
             const void *p = resource_at(place, ok);

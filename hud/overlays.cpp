@@ -82,14 +82,10 @@ void clock_lines()
 
 void leader()
 {
-    if (ufo1.voitot > ufo2.voitot)
-        johdolla = 1;
-    else if (ufo1.voitot < ufo2.voitot)
-        johdolla = 2;
-    else if (ufo1.kesto < ufo2.kesto)
-        johdolla = 1;
-    else if (ufo1.kesto > ufo2.kesto)
-        johdolla = 2;
+    if (ufo1.voitot != ufo2.voitot)
+        johdolla = ufo1.voitot > ufo2.voitot ? 1 : 2;
+    else if (ufo1.kesto != ufo2.kesto)
+        johdolla = ufo1.kesto < ufo2.kesto ? 1 : 2; // the one with less pain
     else
         johdolla = 0;
 }

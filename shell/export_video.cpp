@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
 
 #include "replay/export.h"
@@ -27,7 +28,7 @@ std::string out_path()
 std::string clock_text(double seconds)
 {
     char s[32];
-    const long hundredths = long(seconds * 100 + 0.5);
+    const long hundredths = std::lround(seconds * 100);
     snprintf(s, sizeof s, "%ld:%02ld.%02ld", hundredths / 6000, hundredths / 100 % 60, hundredths % 100);
     return s;
 }
@@ -63,6 +64,6 @@ int Export_video_main(ReplayPlayer &p, const std::string &path, bool loaded)
     const double played = figures.passes / double(EXPORT_PASSES_A_SECOND);
     printf("%s: %u passes (%s) in %u frames, made in %.1f s (x%.1f real time), %.1f MB\n", out.c_str(),
            figures.passes, clock_text(played).c_str(), figures.frames, figures.seconds,
-           figures.seconds > 0 ? played / figures.seconds : 0.0, figures.bytes / 1e6);
+           figures.seconds > 0 ? played / figures.seconds : 0.0, double(figures.bytes) / 1e6);
     return 0;
 }

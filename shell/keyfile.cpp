@@ -113,7 +113,7 @@ bool target_of(const char *path, std::string &target, mode_t &mode, std::string 
             return false;
         }
         const std::string link(to.data(), size_t(n));
-        target = link[0] == '/' ? link : folder_of(target) + "/" + link;
+        target = link[0] == '/' ? link : (folder_of(target) + "/").append(link);
     }
 }
 
@@ -193,7 +193,7 @@ void remove_left_overs(const std::string &path)
             word = word && islower(static_cast<unsigned char>(name[i]));
         }
         struct stat st;
-        const std::string left = folder + "/" + name;
+        const std::string left = (folder + "/").append(name);
         if (temporary && !word && lstat(left.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid())
             unlink(left.c_str());
     }

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -54,9 +55,9 @@ void Sys_Window_icon(SDL_Window *window)
         return;
     for (int y = 0; y < h; y++) {
         const char *row = xpm[1 + colours + y];
-        Uint32 *out = reinterpret_cast<Uint32 *>(static_cast<char *>(icon->pixels) + y * icon->pitch);
-        for (int x = 0; x < w && row[x * chars]; x++)
-            out[x] = table[index(row + x * chars)];
+        Uint32 *out = reinterpret_cast<Uint32 *>(static_cast<char *>(icon->pixels) + std::ptrdiff_t(y) * icon->pitch);
+        for (int x = 0; x < w && row[std::ptrdiff_t(x) * chars]; x++)
+            out[x] = table[index(row + std::ptrdiff_t(x) * chars)];
     }
     SDL_SetWindowIcon(window, icon);
     SDL_FreeSurface(icon);

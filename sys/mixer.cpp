@@ -125,13 +125,13 @@ void Mixer::render(int16_t *out, int frames)
                 continue;
             // Frames left before the position passes the end, so the loop needs no test.
             const uint64_t left_over = (v.end - v.pos + v.step - 1) / v.step;
-            const int n = int(std::min<uint64_t>(uint64_t(chunk), left_over));
+            const size_t n = size_t(std::min<uint64_t>(uint64_t(chunk), left_over));
             const int16_t *pcm = v.pcm.data();
             uint64_t pos = v.pos;
             const uint32_t step = v.step;
             const int gl = v.left, gr = v.right;
             if (v.channels == 1) {
-                for (int k = 0; k < n; k++) {
+                for (size_t k = 0; k < n; k++) {
                     const size_t i = size_t(pos >> 16);
                     const int32_t frac = int32_t((pos >> 1) & 0x7fff);
                     const int32_t a = pcm[i], b = pcm[i + 1];
@@ -141,7 +141,7 @@ void Mixer::render(int16_t *out, int frames)
                     pos += step;
                 }
             } else {
-                for (int k = 0; k < n; k++) {
+                for (size_t k = 0; k < n; k++) {
                     const size_t i = size_t(pos >> 16) * 2;
                     const int32_t frac = int32_t((pos >> 1) & 0x7fff);
                     const int32_t l = pcm[i] + (((pcm[i + 2] - pcm[i]) * frac) >> 15);

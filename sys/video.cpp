@@ -72,8 +72,8 @@ void to_yuv420(AVFrame *out, const uint8_t *pixels, int pitch, const uint8_t pal
     for (int x = 0; x < w; x++)
         column[size_t(x)] = x / s;
     for (int y = 0; y < h; y++) {
-        const uint8_t *in = pixels + (y / s) * pitch;
-        uint8_t *row = out->data[0] + y * out->linesize[0];
+        const uint8_t *in = pixels + std::ptrdiff_t(y / s) * pitch;
+        uint8_t *row = out->data[0] + std::ptrdiff_t(y) * out->linesize[0];
         if (s == 1)
             for (int x = 0; x < w; x++)
                 row[x] = Y[in[x]];
@@ -82,10 +82,12 @@ void to_yuv420(AVFrame *out, const uint8_t *pixels, int pitch, const uint8_t pal
                 row[x] = Y[in[column[size_t(x)]]];
     }
     for (int cy = 0; cy < h / 2; cy++) {
-        const uint8_t *top = pixels + (2 * cy / s) * pitch, *bottom = pixels + ((2 * cy + 1) / s) * pitch;
-        uint8_t *u = out->data[1] + cy * out->linesize[1], *v = out->data[2] + cy * out->linesize[2];
+        const uint8_t *top = pixels + std::ptrdiff_t(2 * cy / s) * pitch,
+                      *bottom = pixels + std::ptrdiff_t((2 * cy + 1) / s) * pitch;
+        uint8_t *u = out->data[1] + std::ptrdiff_t(cy) * out->linesize[1],
+                *v = out->data[2] + std::ptrdiff_t(cy) * out->linesize[2];
         for (int cx = 0; cx < w / 2; cx++) {
-            const int x0 = column[size_t(2 * cx)], x1 = column[size_t(2 * cx + 1)];
+            const int x0 = column[2 * size_t(cx)], x1 = column[2 * size_t(cx) + 1];
             const uint8_t a = top[x0], b = top[x1], c = bottom[x0], d = bottom[x1];
             u[cx] = uint8_t((U[a] + U[b] + U[c] + U[d] + 2) >> 2);
             v[cx] = uint8_t((V[a] + V[b] + V[c] + V[d] + 2) >> 2);
@@ -375,8 +377,8 @@ bool Video_frame(Video_writer *v, const uint8_t *pixels, int pitch, const uint8_
                 }
         }
         for (int y = 0; y < f.height; y++) {
-            uint8_t *out = v->vframe->data[0] + y * v->vframe->linesize[0];
-            const uint8_t *in = pixels + y * pitch;
+            uint8_t *out = v->vframe->data[0] + std::ptrdiff_t(y) * v->vframe->linesize[0];
+            const uint8_t *in = pixels + std::ptrdiff_t(y) * pitch;
             if (!repeated)
                 std::memcpy(out, in, f.width);
             else
