@@ -11,7 +11,8 @@ declare -A below=(
   [arena]="arena base sys"
   [hud]="hud base sys"
   [match]="match arena hud base sys"
-  [shell]="shell match arena hud base sys"
+  [net]="net replay match arena hud base sys"
+  [shell]="shell net replay match arena hud base sys"
 )
 bad=0 seen=0
 for from in "${!below[@]}"; do
