@@ -52,9 +52,9 @@ struct In {
         std::string s(reinterpret_cast<const char *>(p), n);
         p += n;
         left -= n;
-        // Shown on the screen and the console: printable ASCII only.
-        for (char c : s)
-            if (c < 32 || c > 126)
+        // Shown on the screen and the console: no control characters.
+        for (unsigned char c : s)
+            if (c < 32 || c == 127)
                 ok = false;
         return s;
     }
@@ -76,7 +76,7 @@ std::vector<uint8_t> Net_encode(const NetMessage &m)
         o.text(m.name, NET_NAME_BYTES);
         o.u8(uint8_t(m.files.size() < NET_MOST_FILES ? m.files.size() : NET_MOST_FILES));
         for (size_t i = 0; i < m.files.size() && i < NET_MOST_FILES; i++) {
-            o.text(m.files[i].name, NET_NAME_BYTES * 2);
+            o.text(m.files[i].name, NET_NAME_BYTES);
             o.u32(m.files[i].size);
             o.u32(m.files[i].crc);
         }
@@ -134,7 +134,7 @@ bool Net_decode(const uint8_t *bytes, size_t size, NetMessage &m)
             return false;
         for (size_t i = 0; i < n && in.ok; i++) {
             NetFile f;
-            f.name = in.text(NET_NAME_BYTES * 2);
+            f.name = in.text(NET_NAME_BYTES);
             f.size = in.u32();
             f.crc = in.u32();
             m.files.push_back(f);

@@ -9,8 +9,8 @@
 #include <vector>
 
 constexpr int NET_DEFAULT_PORT = 45000;
-// Names as they travel: the setup dialog's names fit with room to spare.
-constexpr int NET_NAME_BYTES = 16;
+// Names as they travel: a setup dialog's name (UTF-8) fits.
+constexpr int NET_NAME_BYTES = 127;
 // The most passes of controls one packet carries.
 constexpr int NET_MOST_INPUTS = 64;
 constexpr int NET_MOST_FILES = 16;

@@ -212,10 +212,11 @@ bool Rollback::Frame(uint16_t local_controls, int round_trip_ms)
         return false;
     }
     waiting = false;
-    // The side ahead by two passes or more waits a pass, now and then.
+    // The side ahead by two passes or more waits a pass now and then; far
+    // ahead (the other side was late to start), every other pass.
     const long one_way = round_trip_ms / 20;
     const long ahead = long(next) - (long(remote_frame) + one_way);
-    if (ahead >= 2 && since_sync >= 6) {
+    if (ahead >= 2 && since_sync >= (ahead > 6 ? 1 : 6)) {
         since_sync = 0;
         figures.syncs++;
         return false;

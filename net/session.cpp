@@ -1,6 +1,8 @@
 // session.cpp -- the connection, the handshake and the watch on the other side.
 #include "net/session.h"
 
+#include <enet/time.h>
+
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -160,8 +162,26 @@ NetSession::NetSession()
         enet_started = true;
 }
 
+void NetSession::Keep_alive(bool on)
+{
+    if (on == keeping)
+        return;
+    keeping = on;
+    if (on) {
+        keeper = std::thread([this] {
+            while (keeping) {
+                Service();
+                usleep(10000);
+            }
+        });
+    } else {
+        keeper.join();
+    }
+}
+
 NetSession::~NetSession()
 {
+    Keep_alive(false);
     if (host) {
         Leave();
         for (size_t i = 0; i < sessions.size(); i++)
@@ -327,7 +347,6 @@ void NetSession::hello(ENetPeer *from, const NetMessage &m)
     w.seed = seed;
     w.name = name;
     state = State::Ready;
-    heard = enet_time_get();
     Send(w, true);
 }
 
@@ -352,7 +371,6 @@ void NetSession::on_receive(ENetPeer *from, const ENetPacket *packet)
             seed = m.seed;
             other = m.name;
             state = State::Ready;
-            heard = enet_time_get();
         } else if (m.kind == NET_REFUSE) {
             fail("the host refused: " + m.text);
         } else {
@@ -365,7 +383,6 @@ void NetSession::on_receive(ENetPeer *from, const ENetPacket *packet)
         dropped++;
         return;
     }
-    heard = enet_time_get();
     inbox.push_back(m);
 }
 
@@ -420,6 +437,8 @@ void NetSession::Service()
     const uint32_t t = enet_time_get();
     if (state == State::Joining && t - started > REACH_MS)
         fail("the host could not be reached");
-    if (state == State::Ready && t - heard > SILENT_MS)
+    // ENet pings every half second: anything at all from the other side
+    // within 3 s, or it is gone.
+    if (state == State::Ready && peer && ENET_TIME_DIFFERENCE(t, peer->lastReceiveTime) > SILENT_MS)
         fail(other + " left the game");
 }

@@ -8,8 +8,10 @@
 
 #include <enet/enet.h>
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -55,12 +57,17 @@ public:
     const std::string &Error() const { return error; }
     // The other player's name, the session and the seed (after the handshake).
     const std::string &Other_name() const { return other; }
+    void Set_other_name(const std::string &n) { other = n; }
     uint32_t Session() const { return session; }
     uint32_t Seed() const { return seed; }
     int Round_trip_ms() const;
     // A message of the match from the other side, if one is waiting.
     bool Next(NetMessage &m);
     void Send(const NetMessage &m, bool reliable);
+    // While on, a thread of its own services the connection, so that a
+    // dialog that holds the game's only thread does not lose the other side.
+    // Nothing else may touch the session until it is off again.
+    void Keep_alive(bool on);
     // Lets the other side know at once that this one is gone.
     void Leave();
     // What went over the line, ENet's headers with it.
@@ -83,7 +90,9 @@ private:
     int port = 0;
     std::string error, other;
     uint32_t session = 0, seed = 0;
-    uint32_t started = 0, heard = 0;
+    uint32_t started = 0;
     std::deque<NetMessage> inbox;
+    std::thread keeper;
+    std::atomic<bool> keeping{false};
     unsigned rng = 1;
 };

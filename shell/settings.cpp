@@ -22,6 +22,8 @@
 
 char settings_file[4096] = "";
 bool setup_keys_wanted = false;
+int online_role = ONLINE_NONE;
+char join_address[256];
 
 namespace {
 
@@ -39,6 +41,14 @@ struct Entry {
     std::string value;
     Origin origin;
 };
+
+// A UDP port, 1 to 65535.
+bool port_number(const char *value)
+{
+    char *end = nullptr;
+    const long p = strtol(value, &end, 10);
+    return *value >= '0' && *value <= '9' && !*end && p >= 1 && p <= 65535;
+}
 
 // A key: the library's name or the X11 one (sys/keynames.h).
 bool key_name(const char *value) { return Sys_Key_code(value) != 0; }
@@ -63,6 +73,9 @@ std::vector<Entry> &table()
         add_side(t, 0, "1");
         add_side(t, 1, "2");
         t.push_back({"bot", "skill", "designed", "designed|easy|normal|hard", nullptr, "", FROM_DEFAULT});
+        t.push_back({"online", "port", "45000", nullptr, port_number, "", FROM_DEFAULT});
+        t.push_back({"online", "delay", "0", "0|1|2|3|4|5", nullptr, "", FROM_DEFAULT});
+        t.push_back({"online", "upnp", "on", "on|off", nullptr, "", FROM_DEFAULT});
     }
     return t;
 }
@@ -232,6 +245,9 @@ void usage(FILE *out)
             "                      the bot: the designed walker, or one that fights back\n"
             "  --config FILE       read the settings from FILE\n"
             "  --setup-keys        choose both players' keys and try them\n"
+            "  --host [PORT]       host an online game (port 45000 unless set)\n"
+            "  --join [ADDRESS[:PORT]]\n"
+            "                      join an online game; alone, one on this network\n"
             "  --help              show this help and exit\n"
             "  --version           show the version and exit\n"
             "\n"
@@ -443,6 +459,18 @@ int Settings_command_line(int argc, char **argv)
                 return bad_option(("bad value for '" + a + "': '" + std::string(v) + "'").c_str());
         } else if (a == "--window" || a == "--fullscreen") {
             set_from_command_line("display", "mode", a.c_str() + 2);
+        } else if (a == "--host") {
+            online_role = ONLINE_HOST;
+            if (i + 1 < argc && argv[i + 1][0] != '-') {
+                if (!set_from_command_line("online", "port", argv[i + 1]))
+                    return bad_option(("bad port for '--host': '" + std::string(argv[i + 1]) + "'").c_str());
+                i++;
+            }
+        } else if (a == "--join") {
+            online_role = ONLINE_JOIN;
+            join_address[0] = 0;
+            if (i + 1 < argc && argv[i + 1][0] != '-')
+                snprintf(join_address, sizeof join_address, "%s", argv[++i]);
         } else if (a == "--setup-keys") {
             setup_keys_wanted = true;
         } else if (a == "--config") {
@@ -525,4 +553,6 @@ void Settings_defaults()
     settings_file[0] = 0;
     file_given = false;
     setup_keys_wanted = false;
+    online_role = ONLINE_NONE;
+    join_address[0] = 0;
 }

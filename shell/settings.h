@@ -10,6 +10,11 @@ extern char settings_file[4096];
 constexpr unsigned SETTINGS_MOST_BYTES = 64 * 1024;
 // --setup-keys: the key setup screen in place of the game.
 extern bool setup_keys_wanted;
+// --host [PORT] or --join [ADDRESS[:PORT]]: an online match after the splash
+// screens, then the menu. join_address "" looks on the local network.
+enum OnlineRole { ONLINE_NONE, ONLINE_HOST, ONLINE_JOIN };
+extern int online_role;
+extern char join_address[256];
 
 // Reads the command line. -1 when the game goes on; otherwise the status to
 // exit with at once: 0 after --help or --version, 2 after a bad option (one

@@ -258,9 +258,10 @@ TEST_F(TwoRunners, WaitsPastThirtyGuessedPassesAndSpeaksOnlyOnce)
     Begin(0);
     sounds.clear();
     const int fire = 1 << C_PHASER; // charged after 25 passes
-    // Red fires in its first 30 passes; Green's controls do not arrive.
-    for (int i = 0; i < 40; i++)
-        Frame(Red, i < 30 ? fire : 0);
+    // Red fires in its first 30 passes; Green's controls do not arrive (and
+    // Red, far ahead, waits every other frame on its way there).
+    for (int i = 0; i < 80; i++)
+        Frame(Red, sides[0].runner->Pass() < 30 ? fire : 0);
     EXPECT_EQ(sides[0].runner->Pass(), uint32_t(NET_MOST_PREDICTED));
     EXPECT_TRUE(sides[0].runner->Waiting());
     const int launches = Count(Effect(SND_PHASER));
