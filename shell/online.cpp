@@ -266,6 +266,7 @@ void Online_game()
         Start st;
         bool confirmed = false;
         if (wait_for(s, st, side, false)) {
+            screen_lines({});
             s.Keep_alive(true);
             confirmed = Online_confirmation();
             s.Keep_alive(false);
