@@ -103,6 +103,7 @@ std::vector<uint8_t> Net_encode(const NetMessage &m)
         o.u32(m.ack);
         o.u32(m.checked);
         o.u64(m.checksum);
+        o.u8(uint8_t(m.ahead));
         o.u8(uint8_t(m.inputs.size() < NET_MOST_INPUTS ? m.inputs.size() : NET_MOST_INPUTS));
         for (size_t i = 0; i < m.inputs.size() && i < NET_MOST_INPUTS; i++)
             o.u16(m.inputs[i]);
@@ -166,6 +167,7 @@ bool Net_decode(const uint8_t *bytes, size_t size, NetMessage &m)
         m.ack = in.u32();
         m.checked = in.u32();
         m.checksum = in.u64();
+        m.ahead = int8_t(in.u8());
         const size_t n = in.u8();
         if (n > NET_MOST_INPUTS)
             return false;

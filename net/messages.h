@@ -52,6 +52,8 @@ struct NetMessage {
     // not had yet; a checksum of the state before pass checked (both sides
     // know that pass for sure).
     uint32_t frame = 0, first = 0, ack = 0, checked = 0;
+    // How many passes the sender thinks it is ahead of the receiver.
+    int8_t ahead = 0;
     uint64_t checksum = 0;
     std::vector<uint16_t> inputs;
     // STOP: the first pass whose states differ; HERE: the host's port

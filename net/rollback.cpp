@@ -86,8 +86,10 @@ void Rollback::Received(const NetMessage &m)
     }
     if (m.kind != NET_INPUT || end != NetEnd::None)
         return;
-    if (m.frame > remote_frame)
+    if (m.frame > remote_frame) {
         remote_frame = m.frame;
+        their_ahead = m.ahead;
+    }
     // It cannot have ours beyond what we sent.
     if (m.ack > remote_acked && m.ack <= local_known)
         remote_acked = m.ack;
@@ -212,11 +214,15 @@ bool Rollback::Frame(uint16_t local_controls, int round_trip_ms)
         return false;
     }
     waiting = false;
-    // The side ahead by two passes or more waits a pass now and then; far
-    // ahead (the other side was late to start), every other pass.
+    // Each side's guess of how far ahead it is holds the line's delay too;
+    // half the difference of the two guesses is the delay's own. A side two
+    // passes or more ahead waits a pass now and then; far ahead (the other
+    // side was late to start), every other pass.
     const long one_way = round_trip_ms / 20;
-    const long ahead = long(next) - (long(remote_frame) + one_way);
-    if (ahead >= 2 && since_sync >= (ahead > 6 ? 1 : 6)) {
+    const long guess = long(next) - (long(remote_frame) + one_way);
+    ahead = int(guess < -100 ? -100 : guess > 100 ? 100 : guess);
+    const int lead = (ahead - their_ahead) / 2;
+    if (lead >= 2 && since_sync >= (lead > 6 ? 1 : 6)) {
         since_sync = 0;
         figures.syncs++;
         return false;
@@ -242,6 +248,7 @@ NetMessage Rollback::Outgoing(uint32_t session) const
     for (uint32_t p = remote_acked; p < local_known && m.inputs.size() < NET_MOST_INPUTS; p++)
         m.inputs.push_back(local_in[p % NET_RING]);
     m.ack = remote_known;
+    m.ahead = int8_t(ahead);
     if (checked > 0) {
         m.checked = checked - 1;
         m.checksum = checksums[(checked - 1) % NET_RING];

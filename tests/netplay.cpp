@@ -11,7 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <atomic>
+#include <memory>
 #include <random>
+#include <thread>
 
 #include "base/snapshot.h"
 #include "match/controls.h"
@@ -97,7 +100,94 @@ void identify(NetSession &s, const char *name)
     s.files = {{"Cave.map", 100, 0x1234}, {"ship.dat", 200, 0x5678}};
 }
 
-[[noreturn]] void play_side(int side, int port, const TwoProcessMatch &how, int out_fd)
+// The lossy, slow line between the joiner and the host.
+class Relay {
+public:
+    Relay(int to_port, const TwoProcessMatch &line) : how(line), rng(line.seed * 7 + 3)
+    {
+        near = socket(AF_INET, SOCK_DGRAM, 0);
+        far = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(near, reinterpret_cast<sockaddr *>(&a), sizeof a);
+        socklen_t len = sizeof a;
+        getsockname(near, reinterpret_cast<sockaddr *>(&a), &len);
+        port = ntohs(a.sin_port);
+        host.sin_family = AF_INET;
+        host.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        host.sin_port = htons(uint16_t(to_port));
+    }
+    ~Relay()
+    {
+        stop = true;
+        if (runner.joinable())
+            runner.join();
+        close(near);
+        close(far);
+    }
+    void Start() { runner = std::thread([this] { run(); }); }
+    int port = 0;
+
+private:
+    struct Held {
+        double due;
+        bool to_host;
+        std::vector<uint8_t> bytes;
+    };
+    void take(int fd, bool to_host)
+    {
+        uint8_t b[2048];
+        sockaddr_in from{};
+        socklen_t len = sizeof from;
+        const ssize_t n = recvfrom(fd, b, sizeof b, MSG_DONTWAIT, reinterpret_cast<sockaddr *>(&from), &len);
+        if (n <= 0)
+            return;
+        if (to_host) {
+            joiner = from;
+            have_joiner = true;
+        }
+        if (std::uniform_real_distribution<>(0, 1)(rng) < how.relay_loss)
+            return;
+        const double jitter = how.jitter_ms ? std::uniform_real_distribution<>(0, how.jitter_ms)(rng) : 0;
+        held.push_back({wall_s() + (how.round_trip_ms / 2.0 + jitter) / 1000.0, to_host, {b, b + n}});
+    }
+    void run()
+    {
+        while (!stop) {
+            pollfd p[2] = {{near, POLLIN, 0}, {far, POLLIN, 0}};
+            poll(p, 2, 1);
+            if (p[0].revents & POLLIN)
+                take(near, true);
+            if (p[1].revents & POLLIN)
+                take(far, false);
+            const double now = wall_s();
+            for (size_t i = 0; i < held.size();) {
+                if (held[i].due > now) {
+                    i++;
+                    continue;
+                }
+                const Held &h = held[i];
+                if (h.to_host)
+                    sendto(far, h.bytes.data(), h.bytes.size(), 0, reinterpret_cast<const sockaddr *>(&host), sizeof host);
+                else if (have_joiner)
+                    sendto(near, h.bytes.data(), h.bytes.size(), 0, reinterpret_cast<const sockaddr *>(&joiner),
+                           sizeof joiner);
+                held.erase(held.begin() + long(i));
+            }
+        }
+    }
+    const TwoProcessMatch how;
+    std::mt19937 rng;
+    int near = -1, far = -1;
+    sockaddr_in host{}, joiner{};
+    bool have_joiner = false;
+    std::vector<Held> held;
+    std::atomic<bool> stop{false};
+    std::thread runner;
+};
+
+[[noreturn]] void play_side(int side, int port, int join_port, const TwoProcessMatch &how, int out_fd)
 {
     NetResult r;
     NetSession s;
@@ -105,7 +195,7 @@ void identify(NetSession &s, const char *name)
     s.drop_chance = how.loss;
     s.drop_seed = how.seed * 2 + unsigned(side) + 1;
     std::string error;
-    const bool opened = side == Red ? s.Host(port, error) : s.Join("127.0.0.1", port, error);
+    const bool opened = side == Red ? s.Host(port, error) : s.Join("127.0.0.1", join_port, error);
     const double deadline = wall_s() + 5;
     while (opened && s.Status() != NetSession::State::Ready && s.Status() != NetSession::State::Failed &&
            wall_s() < deadline) {
@@ -123,6 +213,8 @@ void identify(NetSession &s, const char *name)
             const double t0 = cpu_us();
             const bool going = Net_frame(s, match, Hunter_controls(side, h));
             const double spent = cpu_us() - t0;
+            const long mended = match.Figures().reruns - reruns;
+            r.rerun_hist[mended < 63 ? mended : 63]++;
             if (match.Figures().reruns - reruns >= r.most_rerun && spent > 0) {
                 if (match.Figures().reruns - reruns > r.most_rerun || spent > r.worst_frame_us)
                     r.worst_frame_us = spent;
@@ -204,6 +296,11 @@ std::string third_party(int port, unsigned seed)
 bool Play_two_processes(const TwoProcessMatch &how, NetResult out[2], std::string &third)
 {
     const int port = free_port();
+    // Made before the fork, so that the joiner knows its port; run after it.
+    std::unique_ptr<Relay> relay;
+    if (how.relay)
+        relay = std::make_unique<Relay>(port, how);
+    const int join_port = relay ? relay->port : port;
     int fds[2][2];
     pid_t pids[2];
     for (int side = 0; side < 2; side++) {
@@ -212,12 +309,14 @@ bool Play_two_processes(const TwoProcessMatch &how, NetResult out[2], std::strin
         pids[side] = fork();
         if (pids[side] == 0) {
             close(fds[side][0]);
-            play_side(side, port, how, fds[side][1]);
+            play_side(side, port, join_port, how, fds[side][1]);
         }
         close(fds[side][1]);
         if (side == Red)
             usleep(100000); // the host listens before the joiner knocks
     }
+    if (relay)
+        relay->Start();
     if (how.hostile) {
         usleep(300000);
         third = third_party(port, how.seed);

@@ -42,6 +42,7 @@ struct NetResult {
     long passes = 0, reruns = 0, rerun_frames = 0, most_rerun = 0, waits = 0, syncs = 0;
     double worst_frame_us = 0; // the CPU time of the frame with the largest re-run
     double bytes_out = 0, bytes_in = 0, seconds = 0;
+    long rerun_hist[64] = {0}; // frames by the passes re-run in them (63: 63 or more)
     char error[120] = {0};
 };
 
@@ -52,6 +53,11 @@ struct TwoProcessMatch {
     int skill = 0; // a Skill
     unsigned seed = 1;
     bool hostile = false; // a third party connects and sends random bytes meanwhile
+    // Through a relay on 127.0.0.1 that delays each packet by half the
+    // round trip plus 0..jitter ms and loses relay_loss of them each way.
+    int round_trip_ms = 0, jitter_ms = 0;
+    double relay_loss = 0;
+    bool relay = false;
 };
 // Forks a host and a joiner that play on 127.0.0.1 through ENet; each child
 // starts the match from the state this process has now. False when a child
