@@ -86,7 +86,8 @@ void Rollback::Received(const NetMessage &m)
     }
     if (m.kind != NET_INPUT || end != NetEnd::None)
         return;
-    if (m.frame > remote_frame) {
+    if (m.frame > remote_frame || !heard) {
+        heard = true;
         remote_frame = m.frame;
         their_ahead = m.ahead;
     }
@@ -222,7 +223,7 @@ bool Rollback::Frame(uint16_t local_controls, int round_trip_ms)
     const long guess = long(next) - (long(remote_frame) + one_way);
     ahead = int(guess < -100 ? -100 : guess > 100 ? 100 : guess);
     const int lead = (ahead - their_ahead) / 2;
-    if (lead >= 2 && since_sync >= (lead > 6 ? 1 : 6)) {
+    if (heard && lead >= 2 && since_sync >= (lead > 6 ? 1 : 6)) {
         since_sync = 0;
         figures.syncs++;
         return false;

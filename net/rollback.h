@@ -91,6 +91,7 @@ private:
     uint32_t remote_acked = 0;  // the other side has ours for passes < this
     uint32_t remote_frame = 0;  // its next pass, as it last said
     int their_ahead = 0;        // how far ahead it thinks it is
+    bool heard = false;         // anything from it yet
     int ahead = 0;              // how far ahead this side thinks it is
     uint32_t mend_from = UINT32_MAX;
     uint32_t checked = 0;       // own checksums made for passes <= checked..., next to make

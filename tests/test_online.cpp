@@ -20,6 +20,7 @@
 #include "net/online.h"
 #include "net/rollback.h"
 #include "net/session.h"
+#include "shell/settings.h"
 #include "tests/netplay.h"
 
 namespace {
@@ -290,6 +291,60 @@ TEST_F(TwoRunners, WaitsPastThirtyGuessedPassesAndSpeaksOnlyOnce)
     const uint64_t want = Replayed_checksum(start, both, 30);
     EXPECT_NE(guessed, want) << "Green's shots changed nothing: a weak test";
     EXPECT_EQ(Snapshot_checksum(sides[0].state), want);
+}
+
+TEST_F(TwoRunners, ALateStarterIsCaughtUpWithinTwoPasses)
+{
+    Begin(0);
+    for (int i = 0; i < 25; i++)
+        Frame(Red);
+    EXPECT_EQ(sides[0].runner->Figures().syncs, 0) << "nothing heard yet: nothing to keep in step with";
+    const uint32_t lead = sides[0].runner->Pass() - sides[1].runner->Pass();
+    EXPECT_GE(lead, 10u);
+    Play(400);
+    const long gap = long(sides[0].runner->Pass()) - long(sides[1].runner->Pass());
+    EXPECT_LE(std::labs(gap), 2) << "Red " << sides[0].runner->Pass() << ", Green " << sides[1].runner->Pass();
+    EXPECT_GT(sides[0].runner->Figures().syncs, 0);
+    // Caught up, neither waits again for a lead that is not there.
+    const long red_syncs = sides[0].runner->Figures().syncs, green_syncs = sides[1].runner->Figures().syncs;
+    Play(1000);
+    EXPECT_LE(sides[0].runner->Figures().syncs - red_syncs, 2);
+    EXPECT_LE(sides[1].runner->Figures().syncs - green_syncs, 2);
+}
+
+TEST(NetCommandLine, HostAndJoin)
+{
+    struct Case {
+        std::vector<const char *> args;
+        int status, role;
+        const char *port, *address;
+    } cases[] = {
+        {{"--host"}, -1, ONLINE_HOST, "45000", ""},
+        {{"--host", "5000"}, -1, ONLINE_HOST, "5000", ""},
+        {{"--host", "--window"}, -1, ONLINE_HOST, "45000", ""},
+        {{"--host", "0"}, 2, ONLINE_HOST, "45000", ""},
+        {{"--host", "99999"}, 2, ONLINE_HOST, "45000", ""},
+        {{"--join"}, -1, ONLINE_JOIN, "45000", ""},
+        {{"--join", "[::1]:7000"}, -1, ONLINE_JOIN, "45000", "[::1]:7000"},
+        {{"--join", "--window"}, -1, ONLINE_JOIN, "45000", ""},
+        {{"--window"}, -1, ONLINE_NONE, "45000", ""},
+    };
+    for (const Case &c : cases) {
+        Settings_defaults();
+        std::vector<char *> argv = {const_cast<char *>("vennaroikka")};
+        for (const char *a : c.args)
+            argv.push_back(const_cast<char *>(a));
+        ::testing::internal::CaptureStderr();
+        const int status = Settings_command_line(int(argv.size()), argv.data());
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, c.status) << c.args[0];
+        if (status != -1)
+            continue;
+        EXPECT_EQ(online_role, c.role) << c.args[0];
+        EXPECT_STREQ(Setting("online", "port"), c.port) << c.args[0];
+        EXPECT_STREQ(join_address, c.address) << c.args[0];
+    }
+    Settings_defaults();
 }
 
 // Sessions in one process, serviced in turn.
