@@ -36,8 +36,18 @@ uint16_t Net_controls_bits(const int held[CONTROL_COUNT])
     return bits;
 }
 
+NetView net_view;
+
 bool Net_pass(const uint16_t controls[2])
 {
+    // The overlays' flags are the match state's: the shared values stay in it.
+    const int shared[4] = {F1nappi, info_box, kello, tiedot};
+    if (net_view.on) {
+        F1nappi = net_view.help;
+        info_box = net_view.info;
+        kello = net_view.clock;
+        tiedot = net_view.status;
+    }
     char keys[sizeof pass_keys / sizeof *pass_keys];
     for (size_t i = 0; i < sizeof keys; i++) {
         keys[i] = key[pass_keys[i]];
@@ -51,6 +61,10 @@ bool Net_pass(const uint16_t controls[2])
     controls_hook = controls_from_network;
     pass_controls = controls;
     const bool alive = NewGame_pass();
+    F1nappi = shared[0];
+    info_box = shared[1];
+    kello = shared[2];
+    tiedot = shared[3];
     controls_hook = hook;
     options_hook = options;
     control_pads[0] = pads[0];

@@ -110,7 +110,17 @@ private:
     NetFigures figures;
 };
 
+// What this machine's own screen shows over the match (F1's help, F3's info
+// box, F4's clock, F5's status line): each player's own, never part of the
+// match both machines play. Off until an online match sets it.
+struct NetView {
+    bool on = false;
+    int help = 0, info = 1, clock = 0, status = 0;
+};
+extern NetView net_view;
+
 // One two-player pass played on these controls, with the keys that are read
-// inside a pass (Escape, P, F1-F6), the pads and F6's dialog kept out of it.
+// inside a pass (Escape, P, F1-F6), the pads and F6's dialog kept out of it,
+// and drawn with net_view's overlays when it is on.
 // False when a ship died in it.
 bool Net_pass(const uint16_t controls[2]);

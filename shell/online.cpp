@@ -193,6 +193,15 @@ uint16_t local_controls(int side, char *was)
             bits |= travel[i];
         was[i] = down;
     }
+    // F1, F3, F4 and F5 change only this screen.
+    const int view_keys[4] = {KEY_F1, KEY_F3, KEY_F4, KEY_F5};
+    int *const flags[4] = {&net_view.help, &net_view.info, &net_view.clock, &net_view.status};
+    for (int i = 0; i < 4; i++) {
+        const char down = key[view_keys[i]] ? 1 : 0;
+        if (down && !was[3 + i])
+            *flags[i] = !*flags[i];
+        was[3 + i] = down;
+    }
     return bits;
 }
 
@@ -216,7 +225,12 @@ void play(NetSession &s, int side, const NetMessage &options)
     srand(s.Seed());
     Rollback match(side, atoi(Setting("online", "delay")));
     match.confirmed_hook = record;
-    char was[3] = {1, 1, 1}; // a key held from the setup is not a press
+    char was[7] = {1, 1, 1, 1, 1, 1, 1}; // a key held from the setup is not a press
+    net_view = NetView();
+    net_view.on = true;
+    net_view.info = info_box;
+    net_view.clock = kello;
+    net_view.status = tiedot;
     clear_keybuf();
     Sys_Pace_wait();
     for (;;) {
@@ -232,6 +246,7 @@ void play(NetSession &s, int side, const NetMessage &options)
         }
         Sys_Pace_wait();
     }
+    net_view.on = false;
     Net_linger(s, match, 500);
     const std::string why = Net_end_text(s, match);
     if (!why.empty())

@@ -124,6 +124,7 @@ TEST(NetAddresses, HostAndPort)
 class TwoRunners : public GameTest {
 protected:
     struct Side {
+        NetView view;
         Snapshot state;
         Hunter hunter;
         Played played;
@@ -168,6 +169,7 @@ protected:
     {
         Side &me = sides[s];
         Match_restore(me.state);
+        net_view = me.view;
         for (auto it = line[s].begin(); it != line[s].end();) {
             NetMessage m;
             if (it->due <= tick && Net_decode(it->bytes.data(), it->bytes.size(), m)) {
@@ -187,6 +189,7 @@ protected:
         }
         Send(1 - s, me.runner->Outgoing(1));
         Match_save(me.state);
+        net_view = NetView();
     }
     void Play(int most_ticks)
     {
@@ -217,6 +220,9 @@ TEST_F(TwoRunners, LossyLineMendsEveryGuessToTheSameMatch)
         line[1].clear();
         sides[0] = Side();
         sides[1] = Side();
+        // Each machine shows its own overlays: Red's all of them, Green's none.
+        sides[0].view = {true, 1, 1, 1, 1};
+        sides[1].view = {true, 0, 0, 0, 0};
         Begin(1200);
         Play(20000);
         for (int s = 0; s < 2; s++) {
