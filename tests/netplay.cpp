@@ -205,7 +205,12 @@ private:
     if (s.Status() == NetSession::State::Ready) {
         srand(s.Seed());
         Hunter h = Hunter_for(side, how.skill, s.Seed() + unsigned(side));
+        static Snapshot first;
+        Match_save(first);
+        Played played;
         Rollback match(side, 0, how.passes);
+        match.confirmed_hook = Played::hook;
+        match.hook_context = &played;
         const double start = wall_s(), stop = start + how.passes * how.tick_us / 1e6 * 4 + 10;
         double next_tick = start;
         while (wall_s() < stop) {
@@ -235,6 +240,7 @@ private:
         r.checksum = Match_checksum();
         r.wins[0] = ufo1.voitot;
         r.wins[1] = ufo2.voitot;
+        r.replayed_alike = Replayed_checksum(first, played, match.End_pass()) == r.checksum;
         const NetFigures &f = match.Figures();
         r.passes = f.passes;
         r.reruns = f.reruns;

@@ -44,6 +44,9 @@ struct NetResult {
     double bytes_out = 0, bytes_in = 0, seconds = 0;
     long rerun_hist[64] = {0}; // frames by the passes re-run in them (63: 63 or more)
     char error[120] = {0};
+    // The match played again offline on the confirmed controls ends in the
+    // very state the online one did: nothing else reached it.
+    bool replayed_alike = false;
 };
 
 struct TwoProcessMatch {

@@ -8,7 +8,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
 #include <deque>
+#include <thread>
 #include <random>
 #include <string>
 
@@ -422,6 +424,8 @@ TEST(NetHandshake, OneJoinerPerSessionAndGoneWithinThreeSeconds)
     EXPECT_EQ(s.joiner.Other_name(), "Host");
     EXPECT_EQ(s.joiner.Session(), s.host.Session());
     EXPECT_EQ(s.joiner.Seed(), s.host.Seed());
+    // Once a player is there, a look for games on the network is not answered.
+    EXPECT_EQ(Net_find_host(s.port, "127.0.0.1", 300), "");
 
     NetSession third;
     third.version = "1.2";
@@ -468,6 +472,28 @@ TEST(NetHandshake, OneJoinerPerSessionAndGoneWithinThreeSeconds)
     EXPECT_LE(waited, 3300);
 }
 
+TEST(NetHandshake, AWaitingHostAnswersALook)
+{
+    Sessions s;
+    std::string error;
+    for (s.port = 47000 + getpid() % 3000; s.port < 65000; s.port += 7)
+        if (s.host.Host(s.port, error))
+            break;
+    // The look goes out on its own socket and is answered from the game's
+    // port while the host's game keeps servicing it: a thread stands in.
+    std::atomic<bool> stop{false};
+    std::thread service([&] {
+        while (!stop) {
+            s.host.Service();
+            usleep(1000);
+        }
+    });
+    const std::string found = Net_find_host(s.port, "127.0.0.1", 2000);
+    stop = true;
+    service.join();
+    EXPECT_EQ(found, "127.0.0.1:" + std::to_string(s.port));
+}
+
 TEST(NetHandshake, AHostThatIsNotThereIsToldWithinFiveSeconds)
 {
     NetSession s;
@@ -503,6 +529,7 @@ TEST_F(NetTwoProcesses, HuntersOnALossyLineEndAlikeAndLetNoThirdIn)
             EXPECT_STREQ(r[s].error, "") << s;
             EXPECT_EQ(r[s].ended, int(NetEnd::Last)) << s;
             EXPECT_EQ(r[s].end_pass, 1499u) << s;
+            EXPECT_TRUE(r[s].replayed_alike) << s;
         }
         EXPECT_EQ(r[0].checksum, r[1].checksum);
         EXPECT_EQ(r[0].wins[0], r[1].wins[0]);
