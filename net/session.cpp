@@ -22,7 +22,9 @@ namespace {
 enum : uint32_t { LET_GO = 0, FULL = 1, REFUSED = 2 };
 
 constexpr uint32_t REACH_MS = 5000;  // the most a join may take
-constexpr uint32_t SILENT_MS = 3000; // the other side gone
+// The other side gone: silent this long (ENet pings every half second), so
+// that the player is told within 3 s.
+constexpr uint32_t SILENT_MS = 2500;
 constexpr size_t MOST_PACKET = 4096;
 
 std::vector<std::pair<ENetHost *, NetSession *>> sessions;
@@ -399,6 +401,7 @@ void NetSession::Service()
                     enet_peer_disconnect(e.peer, FULL);
                 } else {
                     pending = e.peer;
+                    pending_since = enet_time_get();
                     enet_peer_timeout(pending, 32, 1000, SILENT_MS);
                 }
             } else if (e.peer == peer) {
@@ -435,6 +438,11 @@ void NetSession::Service()
         }
     }
     const uint32_t t = enet_time_get();
+    // A connection that says nothing does not keep the place of a player.
+    if (pending && ENET_TIME_DIFFERENCE(t, pending_since) > SILENT_MS) {
+        enet_peer_reset(pending);
+        pending = nullptr;
+    }
     if (state == State::Joining && t - started > REACH_MS)
         fail("the host could not be reached");
     // ENet pings every half second: anything at all from the other side

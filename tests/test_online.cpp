@@ -469,7 +469,39 @@ TEST(NetHandshake, OneJoinerPerSessionAndGoneWithinThreeSeconds)
     }
     EXPECT_EQ(s.host.Status(), NetSession::State::Failed);
     EXPECT_EQ(s.host.Error(), "Joiner left the game");
-    EXPECT_LE(waited, 3300);
+    EXPECT_LE(waited, 3000);
+}
+
+TEST(NetHandshake, ASilentConnectionDoesNotKeepAPlayerOut)
+{
+    Sessions s;
+    std::string error;
+    for (s.port = 48000 + getpid() % 3000; s.port < 65000; s.port += 7)
+        if (s.host.Host(s.port, error))
+            break;
+    // An ENet connection that never says hello.
+    ENetHost *silent = enet_host_create(nullptr, 1, 2, 0, 0);
+    ASSERT_NE(silent, nullptr);
+    ENetAddress a;
+    enet_address_set_host(&a, "127.0.0.1");
+    a.port = uint16_t(s.port);
+    ASSERT_NE(enet_host_connect(silent, &a, 2, 0), nullptr);
+    ENetEvent e;
+    for (int t = 0; t < 3500; t++) {
+        s.host.Service();
+        while (enet_host_service(silent, &e, 0) > 0) {
+        }
+        usleep(1000);
+    }
+    ASSERT_TRUE(s.joiner.Join("127.0.0.1", s.port, error));
+    for (int t = 0; t < 3000 && s.joiner.Status() == NetSession::State::Joining; t++) {
+        s.host.Service();
+        s.joiner.Service();
+        enet_host_service(silent, &e, 0);
+        usleep(1000);
+    }
+    EXPECT_EQ(s.joiner.Status(), NetSession::State::Ready) << s.joiner.Error();
+    enet_host_destroy(silent);
 }
 
 TEST(NetHandshake, AWaitingHostAnswersALook)
