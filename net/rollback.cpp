@@ -153,6 +153,8 @@ void Rollback::run(uint32_t p)
         now.paused = !now.paused;
     if (c[Red] & NET_F2)
         tormays = tormays == 0 ? 2 : tormays == 2 ? 0 : tormays;
+    if (c[Red] & NET_COLLISION)
+        tormays = (c[Red] & NET_COLLISION_ON) ? 2 : 0;
     const uint16_t flown[2] = {uint16_t(c[0] & SHIP_BITS), uint16_t(c[1] & SHIP_BITS)};
     if (!now.paused && !Net_pass(flown)) {
         now.over = true;

@@ -18,6 +18,9 @@ enum NetBits : uint16_t {
     NET_PAUSE = 1u << 8,   // P (either side)
     NET_ESCAPE = 1u << 9,  // Escape: the match ends for both
     NET_F2 = 1u << 10,     // F2: the ships' collision (the host's only)
+    // The host's options dialog (F6) set the collision: on with NET_COLLISION_ON.
+    NET_COLLISION = 1u << 11,
+    NET_COLLISION_ON = 1u << 12,
 };
 uint16_t Net_controls_bits(const int held[CONTROL_COUNT]);
 

@@ -175,7 +175,7 @@ bool wait_for(NetSession &s, Start &st, int side, bool need_start)
 // This machine's controls for the next pass: its side's keys, the other
 // side's keys and this side's pad all fly its ship; P, Escape and the host's
 // F2 go with them.
-uint16_t local_controls(int side, char *was)
+uint16_t local_controls(NetSession &s, int side, char *was)
 {
     int rows[2][CONTROL_COUNT];
     memcpy(rows, controls_held, sizeof rows);
@@ -193,6 +193,29 @@ uint16_t local_controls(int side, char *was)
             bits |= travel[i];
         was[i] = down;
     }
+    // The host's F6: the options dialog. The collision it sets travels; the
+    // overlays it sets are the host's own screen's. Meanwhile the other side
+    // waits (its guesses run out), and the connection is kept.
+    const char f6 = key[KEY_F6] ? 1 : 0;
+    if (f6 && !was[7] && side == Red) {
+        const int shared[5] = {tormays, info_box, kello, tiedot, arena_choice};
+        info_box = net_view.info;
+        kello = net_view.clock;
+        tiedot = net_view.status;
+        s.Keep_alive(true);
+        F6nappi();
+        s.Keep_alive(false);
+        bits |= NET_COLLISION | (tormays == 2 ? NET_COLLISION_ON : 0);
+        net_view.info = info_box;
+        net_view.clock = kello;
+        net_view.status = tiedot;
+        tormays = shared[0];
+        info_box = shared[1];
+        kello = shared[2];
+        tiedot = shared[3];
+        arena_choice = shared[4];
+    }
+    was[7] = key[KEY_F6] ? 1 : 0;
     // F1, F3, F4 and F5 change only this screen.
     const int view_keys[4] = {KEY_F1, KEY_F3, KEY_F4, KEY_F5};
     int *const flags[4] = {&net_view.help, &net_view.info, &net_view.clock, &net_view.status};
@@ -225,7 +248,7 @@ void play(NetSession &s, int side, const NetMessage &options)
     srand(s.Seed());
     Rollback match(side, atoi(Setting("online", "delay")));
     match.confirmed_hook = record;
-    char was[7] = {1, 1, 1, 1, 1, 1, 1}; // a key held from the setup is not a press
+    char was[8] = {1, 1, 1, 1, 1, 1, 1, 1}; // a key held from the setup is not a press
     net_view = NetView();
     net_view.on = true;
     net_view.info = info_box;
@@ -234,7 +257,7 @@ void play(NetSession &s, int side, const NetMessage &options)
     clear_keybuf();
     Sys_Pace_wait();
     for (;;) {
-        const bool going = Net_frame(s, match, local_controls(side, was));
+        const bool going = Net_frame(s, match, local_controls(s, side, was));
         if (!going)
             break;
         if (match.Waiting()) {

@@ -320,6 +320,33 @@ TEST_F(TwoRunners, ALateStarterIsCaughtUpWithinTwoPasses)
     EXPECT_LE(sides[1].runner->Figures().syncs - green_syncs, 2);
 }
 
+TEST_F(TwoRunners, HotkeysActAtOnePassOnBoth)
+{
+    how = {0.1, 0.1, 4, 4};
+    Begin(600);
+    const int was = tormays;
+    for (tick = 0; tick < 20000; tick++) {
+        if (sides[0].runner->Ended() != NetEnd::None && sides[1].runner->Ended() != NetEnd::None)
+            break;
+        const uint32_t red = sides[0].runner->Pass(), green = sides[1].runner->Pass();
+        // The host's collision from F6 at pass 100, Green's P at 200 and 260,
+        // and Green's F2, which is not Green's to press, at 300.
+        Frame(Red, red == 100 ? NET_COLLISION | (was == 2 ? 0 : NET_COLLISION_ON) : 0);
+        Frame(Green, green == 200 || green == 260 ? NET_PAUSE : green == 300 ? NET_F2 : 0);
+    }
+    for (int s = 0; s < 2; s++) {
+        ASSERT_EQ(sides[s].runner->Ended(), NetEnd::Last) << s;
+        EXPECT_EQ(sides[s].state.state.tormays, was == 2 ? 0 : 2) << s;
+    }
+    EXPECT_EQ(Snapshot_checksum(sides[0].state), Snapshot_checksum(sides[1].state));
+    // Paused from pass 200 to 260: the pass counters stood still for 60 passes.
+    Played none;
+    none.red.assign(600, 0);
+    none.green.assign(600, 0);
+    Replayed_checksum(start, none, 599);
+    EXPECT_EQ(the_match.laskuri - sides[0].state.state.laskuri, 60);
+}
+
 TEST(NetCommandLine, HostAndJoin)
 {
     struct Case {
