@@ -3,13 +3,15 @@
 // relay on 127.0.0.1 that delays, jitters and loses packets. Prints, per
 // round trip and loss: desyncs, passes re-run per frame, waits, the CPU time
 // of the frame with the largest re-run and the bytes each way. Tests nothing.
-// Usage: net_bench [MATCHES [PASSES]]
+// Usage: net_bench [MATCHES [PASSES [ROUND_TRIP_MS LOSS_PERCENT]]]: one setting
+// alone when the last two are given.
 #include <allegro.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "base/resources.h"
 #include "base/selections.h"
@@ -55,8 +57,14 @@ int main(int argc, char **argv)
            matches, passes);
     printf("%6s %5s | %7s %6s | %12s %4s %4s | %9s %9s | %11s | %9s %9s\n", "rtt ms", "loss", "desyncs", "failed",
            "re-run mean", "p99", "max", "waits/min", "syncs/min", "worst frame", "host B/s", "join B/s");
-    for (int rtt : {0, 60, 150, 250}) {
-        for (double loss : {0.0, 0.02, 0.05}) {
+    std::vector<int> trips = {0, 60, 150, 250};
+    std::vector<double> losses = {0.0, 0.02, 0.05};
+    if (argc > 4) {
+        trips = {atoi(argv[3])};
+        losses = {atof(argv[4]) / 100};
+    }
+    for (int rtt : trips) {
+        for (double loss : losses) {
             Sum sum;
             for (int m = 0; m < matches; m++) {
                 ufo1.voitot = ufo2.voitot = 0;
