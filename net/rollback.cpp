@@ -217,7 +217,6 @@ bool Rollback::Frame(uint16_t local_controls, int round_trip_ms)
         match_output = shown;
         figures.reruns += count;
         figures.rerun_frames++;
-        figures.rerun_counts.push_back(uint16_t(count));
         if (long(count) > figures.most_rerun)
             figures.most_rerun = long(count);
     }

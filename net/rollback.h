@@ -35,7 +35,6 @@ enum class NetEnd { None, Won, Escape, Desync, Last };
 struct NetFigures {
     long passes = 0, reruns = 0, rerun_frames = 0, waits = 0, syncs = 0;
     long most_rerun = 0;
-    std::vector<uint16_t> rerun_counts; // passes re-run in each frame that re-ran
 };
 
 class Rollback {
