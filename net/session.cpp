@@ -21,10 +21,14 @@ namespace {
 // Why the host lets a peer go, as ENet's disconnect carries it.
 enum : uint32_t { LET_GO = 0, FULL = 1, REFUSED = 2 };
 
-constexpr uint32_t REACH_MS = 5000;  // the most a join may take
+constexpr uint32_t REACH_MS = 4500; // the most a join may take: told within 5 s
 // The other side gone: silent this long (ENet pings every half second), so
 // that the player is told within 3 s.
 constexpr uint32_t SILENT_MS = 2500;
+// ENet's own end of a peer whose reliable packets go unanswered: later than
+// ours, since on a slow, lossy line a ping lost three times in a row takes
+// ENet past 2.5 s while the controls still come many times a second.
+constexpr uint32_t ENET_GIVES_UP_MS = 10000;
 constexpr size_t MOST_PACKET = 4096;
 
 std::vector<std::pair<ENetHost *, NetSession *>> sessions;
@@ -273,7 +277,7 @@ bool NetSession::Join(const std::string &name_or_address, int to_port, std::stri
         why = "cannot connect to " + name_or_address;
         return false;
     }
-    enet_peer_timeout(peer, 32, 1000, SILENT_MS);
+    enet_peer_timeout(peer, 32, ENET_GIVES_UP_MS / 2, ENET_GIVES_UP_MS);
     state = State::Joining;
     started = enet_time_get();
     return true;
@@ -342,7 +346,7 @@ void NetSession::hello(ENetPeer *from, const NetMessage &m)
     other = m.name;
     session = random_word();
     seed = random_word();
-    enet_peer_timeout(peer, 32, 1000, SILENT_MS);
+    enet_peer_timeout(peer, 32, ENET_GIVES_UP_MS / 2, ENET_GIVES_UP_MS);
     NetMessage w;
     w.kind = NET_WELCOME;
     w.session = session;
@@ -402,7 +406,7 @@ void NetSession::Service()
                 } else {
                     pending = e.peer;
                     pending_since = enet_time_get();
-                    enet_peer_timeout(pending, 32, 1000, SILENT_MS);
+                    enet_peer_timeout(pending, 32, ENET_GIVES_UP_MS / 2, ENET_GIVES_UP_MS);
                 }
             } else if (e.peer == peer) {
                 NetMessage h;

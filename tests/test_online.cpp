@@ -566,7 +566,7 @@ TEST(NetHandshake, AHostThatIsNotThereIsToldWithinFiveSeconds)
         usleep(1000);
     }
     EXPECT_EQ(s.Error(), "the host could not be reached");
-    EXPECT_LE(waited, 5200);
+    EXPECT_LE(waited, 5000);
 }
 
 class NetTwoProcesses : public GameTest {};
