@@ -82,7 +82,8 @@ int main(int argc, char **argv)
                 std::string third;
                 if (!Play_two_processes(how, r, third) || r[0].error[0] || r[1].error[0]) {
                     sum.failed++;
-                    fprintf(stderr, "  rtt %d loss %.2f match %d: %s / %s\n", rtt, loss, m, r[0].error, r[1].error);
+                    fprintf(stderr, "  rtt %d loss %.2f match %d: %s / %s (after %ld / %ld passes, %.1f / %.1f s)\n", rtt,
+                            loss, m, r[0].error, r[1].error, r[0].passes, r[1].passes, r[0].seconds, r[1].seconds);
                     continue;
                 }
                 if (r[0].checksum != r[1].checksum || r[0].ended == int(NetEnd::Desync) || r[1].ended == int(NetEnd::Desync))

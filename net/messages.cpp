@@ -113,6 +113,7 @@ std::vector<uint8_t> Net_encode(const NetMessage &m)
         o.u32(m.pass);
         break;
     case NET_LOOK:
+    case NET_BEAT:
         break;
     }
     return o.b;
@@ -180,6 +181,7 @@ bool Net_decode(const uint8_t *bytes, size_t size, NetMessage &m)
         m.pass = in.u32();
         break;
     case NET_LOOK:
+    case NET_BEAT:
         break;
     default:
         return false;

@@ -25,6 +25,7 @@ enum NetKind : uint8_t {
     NET_STOP = 7,    // each side: the match ended early (a desync)
     NET_LOOK = 8,    // a joiner on the local network: any host there?
     NET_HERE = 9,    // a host's answer to a look: its port
+    NET_BEAT = 10,   // each side, when it has said nothing for a while
 };
 
 // A data file as the handshake compares it.

@@ -26,8 +26,8 @@ constexpr uint32_t REACH_MS = 4500; // the most a join may take: told within 5 s
 // that the player is told within 3 s.
 constexpr uint32_t SILENT_MS = 2500;
 // ENet's own end of a peer whose reliable packets go unanswered: later than
-// ours, since on a slow, lossy line a ping lost three times in a row takes
-// ENet past 2.5 s while the controls still come many times a second.
+// ours, since on a slow, lossy line a ping lost twice or three times in a row
+// takes ENet past 2.5 s while the controls still come many times a second.
 constexpr uint32_t ENET_GIVES_UP_MS = 10000;
 constexpr size_t MOST_PACKET = 4096;
 
@@ -42,6 +42,15 @@ uint32_t random_word()
     while (v == 0)
         v = rd();
     return v;
+}
+
+// ENet drops unreliable packets on a line whose round trip grows or jitters,
+// to spare its bandwidth; the controls are a few hundred bytes a second and
+// each one lost costs guesses, so they are never dropped for that.
+void unthrottled(ENetPeer *p)
+{
+    enet_peer_throttle_configure(p, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_SCALE, 0);
+    p->packetThrottle = ENET_PEER_PACKET_THROTTLE_SCALE;
 }
 
 std::string differs(const std::vector<NetFile> &host, const std::vector<NetFile> &joiner)
@@ -298,6 +307,7 @@ void NetSession::Send(const NetMessage &m, bool reliable)
     if (!peer || state != State::Ready)
         return;
     const std::vector<uint8_t> bytes = Net_encode(m);
+    said = enet_time_get();
     ENetPacket *p = enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
     if (enet_peer_send(peer, reliable ? 0 : 1, p) != 0)
         enet_packet_destroy(p);
@@ -347,12 +357,14 @@ void NetSession::hello(ENetPeer *from, const NetMessage &m)
     session = random_word();
     seed = random_word();
     enet_peer_timeout(peer, 32, ENET_GIVES_UP_MS / 2, ENET_GIVES_UP_MS);
+    unthrottled(peer);
     NetMessage w;
     w.kind = NET_WELCOME;
     w.session = session;
     w.seed = seed;
     w.name = name;
     state = State::Ready;
+    heard = enet_time_get();
     Send(w, true);
 }
 
@@ -377,6 +389,7 @@ void NetSession::on_receive(ENetPeer *from, const ENetPacket *packet)
             seed = m.seed;
             other = m.name;
             state = State::Ready;
+            heard = enet_time_get();
         } else if (m.kind == NET_REFUSE) {
             fail("the host refused: " + m.text);
         } else {
@@ -385,7 +398,14 @@ void NetSession::on_receive(ENetPeer *from, const ENetPacket *packet)
         return;
     }
     // After the handshake only this session's messages of the match count.
-    if (state != State::Ready || m.session != session || m.kind < NET_CHOICES || m.kind > NET_STOP) {
+    if (state != State::Ready || m.session != session) {
+        dropped++;
+        return;
+    }
+    heard = enet_time_get();
+    if (m.kind == NET_BEAT)
+        return;
+    if (m.kind < NET_CHOICES || m.kind > NET_STOP) {
         dropped++;
         return;
     }
@@ -409,6 +429,7 @@ void NetSession::Service()
                     enet_peer_timeout(pending, 32, ENET_GIVES_UP_MS / 2, ENET_GIVES_UP_MS);
                 }
             } else if (e.peer == peer) {
+                unthrottled(peer);
                 NetMessage h;
                 h.kind = NET_HELLO;
                 h.version = version;
@@ -449,8 +470,17 @@ void NetSession::Service()
     }
     if (state == State::Joining && t - started > REACH_MS)
         fail("the host could not be reached");
-    // ENet pings every half second: anything at all from the other side
-    // within 3 s, or it is gone.
-    if (state == State::Ready && peer && ENET_TIME_DIFFERENCE(t, peer->lastReceiveTime) > SILENT_MS)
+    // Each side says something at least every 200 ms (a beat when it has
+    // nothing else to say, as in a dialog): nothing of this session for
+    // 2.5 s and the other side is gone. (ENet's own pings would not do: it
+    // counts only their answers, which a lossy line loses twice in a row
+    // often enough.)
+    if (state == State::Ready && peer && ENET_TIME_DIFFERENCE(t, said) > 200) {
+        NetMessage beat;
+        beat.kind = NET_BEAT;
+        beat.session = session;
+        Send(beat, false);
+    }
+    if (state == State::Ready && ENET_TIME_DIFFERENCE(t, heard) > SILENT_MS)
         fail(other + " left the game");
 }

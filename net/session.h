@@ -90,7 +90,7 @@ private:
     int port = 0;
     std::string error, other;
     uint32_t session = 0, seed = 0;
-    uint32_t started = 0, pending_since = 0;
+    uint32_t started = 0, pending_since = 0, heard = 0, said = 0;
     std::deque<NetMessage> inbox;
     std::thread keeper;
     std::atomic<bool> keeping{false};
