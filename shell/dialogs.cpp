@@ -213,6 +213,37 @@ void NewGame_dialog()
     red_voc = the_dialog[12].d1;
 }
 
+void Online_dialog(int side)
+{
+    // The other side's name, ship, voice and keys.
+    static const int entries[2][8] = {{2, 4, 6, 7, 9, 11, 13, 14}, {1, 3, 5, 8, 10, 12, 15, 16}};
+    const ClosingKeys before = closing_keys_held();
+    show_keys_in_use(the_dialog);
+    for (int i : entries[side])
+        the_dialog[i].flags |= D_HIDDEN;
+    show(the_dialog);
+    for (int i : entries[side])
+        the_dialog[i].flags &= ~D_HIDDEN;
+    closing_key_up(before);
+    if (side == 0) {
+        red_alus = the_dialog[8].d1;
+        red_voc = the_dialog[12].d1;
+    } else {
+        green_alus = the_dialog[7].d1;
+        green_voc = the_dialog[11].d1;
+    }
+}
+
+bool Online_confirmation()
+{
+    const ClosingKeys before = closing_keys_held();
+    snprintf(buf2, sizeof buf2, "Green selection is %d", green_alus);
+    snprintf(buf3, sizeof buf3, "Red selection is %d", red_alus);
+    const bool confirmed = confirm() == 1;
+    closing_key_up(before);
+    return confirmed;
+}
+
 // Green is the bot; its ship and voice are the setup's own.
 void BotGame_dialog()
 {

@@ -19,6 +19,12 @@ const char *levelbox(int index, int *list_size);       // the four maps
 // the confirmation is up (waiting at the game's pace).
 void NewGame_dialog(); // two-player setup dialog and confirmation; stores the selections
 void BotGame_dialog(); // bot setup dialog and confirmation; stores Red's selections
+// An online match's setup: this machine's side of the two-player setup
+// dialog only (Red 0, Green 1), storing that side's selections; then, once
+// the other side's have come, the confirmation with both. False when it was
+// closed with Escape.
+void Online_dialog(int side);
+bool Online_confirmation();
 int Options();         // the options dialog with the option flags; from the menu and F6
 void All_options();    // what the All box turns on
 void F6nappi();        // the options dialog on F6, returning once its closing key is up; both frame loops

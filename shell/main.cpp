@@ -1,6 +1,7 @@
 // main.cpp -- the game from start-up to the exit banner.
 #include "shell/keysetup.h"
 #include "shell/menu.h"
+#include "shell/online.h"
 #include "shell/options.h"
 #include "shell/replays.h"
 #include "replay/recorder.h"
@@ -111,6 +112,8 @@ int main(int argc, char **argv)
     clear_keybuf();
     tormays = 2;
     info_box = 1;
+    if (online_role != ONLINE_NONE)
+        Online_game();
     Valikko();
     clear_keybuf();
     // The last menu frame is still in the back buffer, around the picture.

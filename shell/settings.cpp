@@ -26,6 +26,8 @@ std::string replay_wanted;
 bool replay_verify = false, replay_force = false;
 std::string video_wanted;
 int video_scale = 1;
+int online_role = ONLINE_NONE;
+char join_address[256];
 
 namespace {
 
@@ -43,6 +45,14 @@ struct Entry {
     std::string value;
     Origin origin;
 };
+
+// A UDP port, 1 to 65535.
+bool port_number(const char *value)
+{
+    char *end = nullptr;
+    const long p = strtol(value, &end, 10);
+    return *value >= '0' && *value <= '9' && !*end && p >= 1 && p <= 65535;
+}
 
 // A key: the library's name or the X11 one (sys/keynames.h).
 bool key_name(const char *value) { return Sys_Key_code(value) != 0; }
@@ -76,6 +86,9 @@ std::vector<Entry> &table()
         t.push_back({"bot", "skill", "designed", "designed|easy|normal|hard", nullptr, "", FROM_DEFAULT});
         t.push_back({"replays", "record", "on", "on|off", nullptr, "", FROM_DEFAULT});
         t.push_back({"replays", "keep", "200", nullptr, replay_count, "", FROM_DEFAULT});
+        t.push_back({"online", "port", "45000", nullptr, port_number, "", FROM_DEFAULT});
+        t.push_back({"online", "delay", "0", "0|1|2|3|4|5", nullptr, "", FROM_DEFAULT});
+        t.push_back({"online", "upnp", "on", "on|off", nullptr, "", FROM_DEFAULT});
     }
     return t;
 }
@@ -250,6 +263,9 @@ void usage(FILE *out)
             "  --export-video OUT  with --replay: make it into a video (.mp4, .webm or .gif)\n"
             "  --video-scale N     each pixel of the video N x N (1 to 4, 1 unless given)\n"
             "  --setup-keys        choose both players' keys and try them\n"
+            "  --host [PORT]       host an online game (port 45000 unless set)\n"
+            "  --join [ADDRESS[:PORT]]\n"
+            "                      join an online game; alone, one on this network\n"
             "  --help              show this help and exit\n"
             "  --version           show the version and exit\n"
             "\n"
@@ -481,6 +497,18 @@ int Settings_command_line(int argc, char **argv)
                 return bad_option(("bad value for '--video-scale': '" + std::string(v) + "' (1 to 4)").c_str());
             else
                 video_scale = *v - '0';
+        } else if (a == "--host") {
+            online_role = ONLINE_HOST;
+            if (i + 1 < argc && argv[i + 1][0] != '-') {
+                if (!set_from_command_line("online", "port", argv[i + 1]))
+                    return bad_option(("bad port for '--host': '" + std::string(argv[i + 1]) + "'").c_str());
+                i++;
+            }
+        } else if (a == "--join") {
+            online_role = ONLINE_JOIN;
+            join_address[0] = 0;
+            if (i + 1 < argc && argv[i + 1][0] != '-')
+                snprintf(join_address, sizeof join_address, "%s", argv[++i]);
         } else if (a == "--setup-keys") {
             setup_keys_wanted = true;
         } else if (a == "--config") {
@@ -579,4 +607,6 @@ void Settings_defaults()
     replay_verify = replay_force = false;
     video_wanted.clear();
     video_scale = 1;
+    online_role = ONLINE_NONE;
+    join_address[0] = 0;
 }

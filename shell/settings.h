@@ -20,6 +20,11 @@ extern bool replay_verify, replay_force;
 // pixel --video-scale N times N.
 extern std::string video_wanted;
 extern int video_scale;
+// --host [PORT] or --join [ADDRESS[:PORT]]: an online match after the splash
+// screens, then the menu. join_address "" looks on the local network.
+enum OnlineRole { ONLINE_NONE, ONLINE_HOST, ONLINE_JOIN };
+extern int online_role;
+extern char join_address[256];
 
 // Reads the command line. -1 when the game goes on; otherwise the status to
 // exit with at once: 0 after --help or --version, 2 after a bad option (one

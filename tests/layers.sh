@@ -12,7 +12,8 @@ declare -A below=(
   [hud]="hud base sys"
   [match]="match arena hud base sys"
   [replay]="replay match arena hud base sys"
-  [shell]="shell replay match arena hud base sys"
+  [net]="net replay match arena hud base sys"
+  [shell]="shell net replay match arena hud base sys"
 )
 bad=0 seen=0
 for from in "${!below[@]}"; do

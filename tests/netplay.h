@@ -1,0 +1,68 @@
+// netplay.h -- online matches for the tests and the network bench: hunters
+// that fly one side each on what their own machine sees, a line between two
+// runners in one process that loses, repeats, reorders and delays packets,
+// and a match between two processes over the real network code.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/state.h"
+#include "net/rollback.h"
+
+// The controls a hunter on this side presses now, on the state as this
+// machine has it; the hunter's own state is kept in h, outside the match
+// state, since only this machine flies it.
+uint16_t Hunter_controls(int side, Hunter &h);
+// A hunter readied for the match as it is now.
+Hunter Hunter_for(int side, int skill, unsigned seed);
+
+// Both sides' confirmed controls, pass by pass.
+struct Played {
+    std::vector<uint16_t> red, green;
+    static void hook(void *self, uint32_t pass, uint16_t r, uint16_t g);
+};
+
+// The match played again from the state in start on the confirmed controls
+// up to and including pass last, offline; its checksum.
+uint64_t Replayed_checksum(const Snapshot &start, const Played &p, uint32_t last);
+
+struct Line {
+    double loss = 0, repeat = 0;
+    int delay_frames = 0, jitter_frames = 0;
+};
+
+// What one side of a two-process match reports.
+struct NetResult {
+    int ended = 0; // a NetEnd
+    uint32_t end_pass = 0;
+    uint64_t checksum = 0;
+    int wins[2] = {0, 0};
+    long passes = 0, reruns = 0, rerun_frames = 0, most_rerun = 0, waits = 0, syncs = 0;
+    double worst_frame_us = 0; // the CPU time of the frame with the largest re-run
+    double bytes_out = 0, bytes_in = 0, seconds = 0;
+    long rerun_hist[64] = {0}; // frames by the passes re-run in them (63: 63 or more)
+    char error[120] = {0};
+    // The match played again offline on the confirmed controls ends in the
+    // very state the online one did: nothing else reached it.
+    bool replayed_alike = false;
+};
+
+struct TwoProcessMatch {
+    double loss = 0; // each side drops this share of what it receives
+    uint32_t passes = 1500;
+    int tick_us = 2000;
+    int skill = 0; // a Skill
+    unsigned seed = 1;
+    bool hostile = false; // a third party connects and sends random bytes meanwhile
+    // Through a relay on 127.0.0.1 that delays each packet by half the
+    // round trip plus 0..jitter ms and loses relay_loss of them each way.
+    int round_trip_ms = 0, jitter_ms = 0;
+    double relay_loss = 0;
+    bool relay = false;
+};
+// Forks a host and a joiner that play on 127.0.0.1 through ENet; each child
+// starts the match from the state this process has now. False when a child
+// did not report within the time.
+bool Play_two_processes(const TwoProcessMatch &how, NetResult out[2], std::string &third_party);
