@@ -97,6 +97,8 @@ bool ReplayPlayer::set_up(std::string &message)
     over_ = false;
     first_difference_ = last_agreed_ = -1;
     compared_ = 0;
+    due_ = pause_left_ = 0;
+    pause_shown_ = 0;
     next_event_ = next_check_ = 0;
     snapshots_.clear();
     sounds_.clear();
@@ -148,8 +150,7 @@ bool ReplayPlayer::step(bool draw, bool sound)
             key[KEY_F1 + e.key - REPLAY_KEY_F1] = 1;
         else if (e.key == REPLAY_KEY_F6)
             f6_event = &e;
-        // P: the pause changed nothing of the match; it is not played again.
-    }
+        }
 
     const MatchOutput output = match_output;
     void (*controls)() = controls_hook;
@@ -165,6 +166,10 @@ bool ReplayPlayer::step(bool draw, bool sound)
     match_sample_hook = note_sound;
     sounds_started = &sounds_;
     shown_flipped = view_;
+    // The watcher's pads are not the match's: Start must not pause a pass
+    // nor a hit shake them.
+    const int pads[2] = {control_pads[0], control_pads[1]};
+    control_pads[0] = control_pads[1] = 0;
 
     flip_shown(view_);
     const bool going_on = Boot ? BotGame_pass() : NewGame_pass();
@@ -177,6 +182,8 @@ bool ReplayPlayer::step(bool draw, bool sound)
     match_sample_hook = sample;
     sounds_started = nullptr;
     f6_event = nullptr;
+    control_pads[0] = pads[0];
+    control_pads[1] = pads[1];
     for (int i = 0; i < PASS_KEYS; i++)
         key[pass_keys[i]] = kept[i];
 
@@ -214,6 +221,46 @@ void ReplayPlayer::seek(uint32_t target, bool draw)
     }
     while (!done_ && pass_ < target)
         step(draw && pass_ + 1 == target, false);
+    pause_left_ = 0; // a pause sought past is not shown
+}
+
+// The frames of a P taken in this pass, -1 for none.
+long ReplayPlayer::pause_in(uint32_t pass) const
+{
+    long frames = -1;
+    for (size_t i = next_event_; i < replay_.events.size() && replay_.events[i].pass <= pass; i++)
+        if (replay_.events[i].pass == pass && replay_.events[i].key == REPLAY_KEY_P)
+            frames = std::max(frames, 0L) + long(replay_.events[i].frames);
+    return frames;
+}
+
+// As in the match, the pass's own frame shows the pause picture, and so do
+// the frames the pause lasted after it.
+void ReplayPlayer::watch_frame(double speed, bool sound)
+{
+    due_ += speed;
+    bool shown = false;
+    while (due_ > 0 && (pause_left_ > 0 || (due_ >= 1 && !done_))) {
+        if (pause_left_ > 0) {
+            const double part = std::min(due_, pause_left_);
+            pause_left_ -= part;
+            due_ -= part;
+            shown = true;
+            continue;
+        }
+        due_ -= 1;
+        const long frames = pause_in(pass_ + 1);
+        step(due_ < 1 || frames >= 0, sound);
+        if (frames < 0)
+            continue;
+        if (buf)
+            draw_sprite(buf, Bmp(data, PIC_PAUSE), 800 / 2 - 42, 600 / 2);
+        pause_left_ = double(frames);
+        if (pause_left_ > 0)
+            break; // the pass's frame is this frame
+    }
+    if (shown)
+        pause_shown_++;
 }
 
 bool ReplayPlayer::agrees() const

@@ -70,6 +70,16 @@ public:
     // checksum agreed, and it ended where the recording says it did.
     bool agrees() const;
 
+    // One frame of watching at a speed (passes a frame): a pause recorded
+    // in a pass played is shown first, for its frames at this speed, with
+    // the pause picture over the pass's frame, and the passes due after it
+    // are played, the last one drawn. step() and seek() never show it: the
+    // pause changed nothing of the match.
+    void watch_frame(double speed, bool sound);
+    bool pausing() const { return pause_left_ > 0; }
+    // The frames of watch_frame that showed a recorded pause, from set_up.
+    uint32_t pause_frames_shown() const { return pause_shown_; }
+
     // Overlays shown while watching, over what the match had: F1, F3, F4
     // or F5's flag (REPLAY_HELP ...) shown flipped; the state is untouched.
     void flip_view(uint8_t flag) { view_ ^= uint8_t(flag & (REPLAY_HELP | REPLAY_INFO_BOX | REPLAY_CLOCK | REPLAY_STATUS_LINE)); }
@@ -77,6 +87,7 @@ public:
 
 private:
     void keep_snapshot();
+    long pause_in(uint32_t pass) const;
     void compare();
     Replay replay_;
     uint32_t pass_ = 0;
@@ -85,6 +96,8 @@ private:
     int compared_ = 0;
     uint32_t every_ = 500;
     uint8_t view_ = 0;
+    double due_ = 0, pause_left_ = 0;
+    uint32_t pause_shown_ = 0;
     size_t next_event_ = 0, next_check_ = 0;
     std::map<uint32_t, Snapshot> snapshots_;
     std::vector<PlayedSound> sounds_;

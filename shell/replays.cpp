@@ -168,10 +168,9 @@ bool watch(ReplayPlayer &p)
 {
     int speed = NORMAL_SPEED;
     bool paused = false;
-    double due = 0;
     clear_keybuf();
-    p.step(true, true);
-    while (!p.done()) {
+    p.watch_frame(1, true);
+    while (!p.done() || p.pausing()) {
         bool escape = false, enter = false;
         while (keypressed()) {
             switch (readkey() >> 8) {
@@ -201,13 +200,8 @@ bool watch(ReplayPlayer &p)
             take_over();
             return true;
         }
-        if (!paused) {
-            due += speeds[speed];
-            while (due >= 1 && !p.done()) {
-                due -= 1;
-                p.step(due < 1, speeds[speed] <= 1);
-            }
-        }
+        if (!paused)
+            p.watch_frame(speeds[speed], speeds[speed] <= 1);
         status_line(p, speed, paused);
         Sys_Show(buf);
         Sys_Pace_wait();

@@ -12,9 +12,13 @@
 #include "match/loop.h"
 #include "match/state.h"
 #include "match/weapons.h"
+#include "replay/player.h"
+#include "replay/recorder.h"
 #include "sys/pace.h"
 #include "sys/pads.h"
+#include "tests/files.h"
 #include "tests/fixture.h"
+#include "tests/replay.h"
 #include "tests/virtual_pad.h"
 
 namespace {
@@ -278,6 +282,37 @@ TEST_F(Pads, StartPausesAndStartAgainGoesOn)
     ASSERT_TRUE(NewGame_pass());
     EXPECT_EQ(waits, 5) << "the pause did not wait for Start again";
     EXPECT_EQ(rests, (std::vector<unsigned>{250, 250}));
+}
+
+// While a replay is watched the pads are the watcher's, not the ships':
+// Start held does not pause a pass, whose frame is the one drawn without it.
+TEST_F(Pads, StartDoesNotPauseAReplayWatched)
+{
+    InFolder data_folder{VENNAROIKKA_DATA_DIR};
+    TempDir home;
+    std::string message;
+    const Recording r = ReadRecording(std::string(VENNAROIKKA_SOURCE_DIR) + "/tests/replays/cave_fight.replay", message);
+    ASSERT_EQ(message, "");
+    ReplayPlayer p;
+    ASSERT_TRUE(p.open(RecordMatch(r, home / "replays"), message)) << message;
+    Recorder_install(false, 0);
+    ASSERT_TRUE(p.set_up(message)) << message;
+    p.seek(200, true);
+    BITMAP *unpaused = create_bitmap(p.frame()->w, p.frame()->h);
+    blit(p.frame(), unpaused, 0, 0, 0, 0, unpaused->w, unpaused->h);
+
+    AttachBoth();
+    pad[0].Button(SDL_CONTROLLER_BUTTON_START, true);
+    pad[1].Button(SDL_CONTROLLER_BUTTON_START, true);
+    Sys_Pads_poll();
+    p.seek(199, false);
+    p.step(true, false);
+    int differ = 0;
+    for (int y = 0; y < unpaused->h; y++)
+        differ += memcmp(unpaused->line[y], p.frame()->line[y], size_t(unpaused->w)) != 0;
+    destroy_bitmap(unpaused);
+    EXPECT_EQ(differ, 0) << "Start paused the pass watched";
+    EXPECT_EQ(p.first_difference(), -1);
 }
 
 // A hit rumbles the pad of the ship hit, a missile harder than a phaser;

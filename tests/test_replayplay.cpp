@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -235,6 +236,50 @@ TEST_F(ReplayPlay, HotkeysPlayAgainWhereTheyWereTaken)
     EXPECT_TRUE(p.agrees()) << "first difference at pass " << p.first_difference();
     EXPECT_EQ(p.pass(), file.passes);
     EXPECT_EQ(arena_choice, 2);
+}
+
+// A P taken in the match is shown while watching: for the frames it lasted,
+// scaled by the watching speed, with the match's state untouched; a seek
+// past it does not show it, one landing before it does.
+TEST_F(ReplayPlay, RecordedPauseIsShownForItsFramesWhileWatching)
+{
+    Replay r = read(RecordMatch(recording("cave_fight"), home / "replays"));
+    ReplayEvent pause;
+    pause.pass = 300;
+    pause.key = REPLAY_KEY_P;
+    pause.frames = 40;
+    r.events.insert(std::find_if(r.events.begin(), r.events.end(), [](const ReplayEvent &e) { return e.pass > 300; }),
+                    pause);
+    const struct {
+        double speed;
+        uint32_t frames;
+    } cases[] = {{1, 40}, {2, 20}, {0.5, 80}, {0.25, 160}};
+    std::string message;
+    for (const auto &c : cases) {
+        ReplayPlayer p;
+        p.open(r);
+        ASSERT_TRUE(p.set_up(message)) << message;
+        uint32_t frames = 0;
+        while (!p.done() || p.pausing()) {
+            p.watch_frame(c.speed, false);
+            frames++;
+        }
+        EXPECT_EQ(p.pause_frames_shown(), c.frames) << "at speed " << c.speed;
+        EXPECT_EQ(frames, uint32_t(std::ceil(r.passes / c.speed)) + c.frames) << "at speed " << c.speed;
+        EXPECT_TRUE(p.agrees()) << "at speed " << c.speed << ", first difference at pass " << p.first_difference();
+    }
+
+    ReplayPlayer p;
+    p.open(r);
+    ASSERT_TRUE(p.set_up(message)) << message;
+    p.watch_frame(1, false);
+    p.seek(310, false);
+    p.watch_frame(1, false);
+    EXPECT_FALSE(p.pausing());
+    p.seek(299, false);
+    p.watch_frame(1, false);
+    EXPECT_TRUE(p.pausing()) << "the pause after a seek back was not shown";
+    EXPECT_EQ(p.pass(), 300u);
 }
 
 // Enter's takeover: the match plays on from the pass on screen, recorded as
