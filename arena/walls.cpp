@@ -14,7 +14,10 @@ int walls_plain = 0;
 
 namespace {
 
-bool wall(int row, int col) { return palikka[row][col] == 1; }
+bool wall(int row, int col)
+{
+    return palikka[row][col] == 1;
+}
 
 // A shot ends in the tile's own 10 x 10 pixels widened by 9 to the left and
 // upwards (and, by the same test, 9 to the right and downwards).
@@ -43,7 +46,8 @@ bool ship_in_tile(const alus &ufo, int row, int col)
 {
     int W = ufo.leveys, H = ufo.korkeus;
     int dx = Px[row][col] - ufo.x, dy = Py[row][col] - ufo.y;
-    return std::abs(dy) < H && std::abs(dy + H) > H / 2 + 2 && std::abs(dx) < W && std::abs(dx + W) > W / 2 + 2;
+    return std::abs(dy) < H && std::abs(dy + H) > H / 2 + 2 && std::abs(dx) < W &&
+           std::abs(dx + W) > W / 2 + 2;
 }
 
 // The designed bot turns to a random one of the first seven headings each
@@ -66,7 +70,10 @@ void ship_against_tile(alus &ufo, int row, int col)
 // Tile (row, col) has its corner at (10 col, 10 row), as MapStruct lays it, so
 // the tests above come down to a range of tiles along each axis.
 
-int tile_floor(int v) { return v >= 0 ? v / TILE : -((-v + TILE - 1) / TILE); }
+int tile_floor(int v)
+{
+    return v >= 0 ? v / TILE : -((-v + TILE - 1) / TILE);
+}
 
 bool any_wall = false;
 
@@ -102,8 +109,14 @@ struct Ending {
 
 // Inside a tile the plain search takes missile slot k of Red, then of Green,
 // for k upwards, and then the phaser slots the same way.
-int order_of_missile(int k, int side) { return 2 * k + side; }
-int order_of_phaser(int k, int side) { return 2 * MISSILE_SLOTS + 2 * k + side; }
+int order_of_missile(int k, int side)
+{
+    return 2 * k + side;
+}
+int order_of_phaser(int k, int side)
+{
+    return 2 * MISSILE_SLOTS + 2 * k + side;
+}
 
 // Every shot that can be in flight, at most 2 x 8 missiles and 2 x 14 phasers.
 Ending endings[2 * MISSILE_SLOTS + 2 * PHASERS_IN_USE];
@@ -141,13 +154,25 @@ bool Wall_at(int row, int col)
 }
 
 // |v - corner| <= 9 for the corners 10t: t from v / 10 (rounded down) to (v + 9) / 10.
-int Shot_first_tile(int v) { return tile_floor(v); }
-int Shot_last_tile(int v) { return tile_floor(v + 9); }
+int Shot_first_tile(int v)
+{
+    return tile_floor(v);
+}
+int Shot_last_tile(int v)
+{
+    return tile_floor(v + 9);
+}
 
 // |d| < size and |d + size| > size / 2 + 2 for d = 10t - v: since d + size is
 // then above 0, d lies in (size / 2 + 2 - size, size).
-int Ship_first_tile(int v, int size) { return tile_floor(v + size / 2 + 2 - size) + 1; }
-int Ship_last_tile(int v, int size) { return tile_floor(v + size - 1); }
+int Ship_first_tile(int v, int size)
+{
+    return tile_floor(v + size / 2 + 2 - size) + 1;
+}
+int Ship_last_tile(int v, int size)
+{
+    return tile_floor(v + size - 1);
+}
 
 bool Shot_walled(int x, int y)
 {
@@ -158,7 +183,10 @@ bool Shot_walled(int x, int y)
     return false;
 }
 
-bool Ship_walled(int x, int y, int w, int h) { return ship_wall_after(x, y, w, h, -1) >= 0; }
+bool Ship_walled(int x, int y, int w, int h)
+{
+    return ship_wall_after(x, y, w, h, -1) >= 0;
+}
 
 void MapAndBullet_plain()
 {

@@ -17,7 +17,8 @@ int control_rumble[2] = {1, 1};
 
 const char *const side_names[2] = {"red", "green"};
 const char *const control_names[CONTROL_COUNT] = {"left", "right", "thrust", "reverse", "missile", "phaser"};
-const char *const control_labels[CONTROL_COUNT] = {"turn left", "turn right", "thrust", "reverse", "missile", "phaser"};
+const char *const control_labels[CONTROL_COUNT] = {"turn left", "turn right", "thrust",
+                                                   "reverse",   "missile",    "phaser"};
 
 bool Hotkey(int code)
 {

@@ -5,8 +5,8 @@
 #include <allegro.h>
 #include <cstdio>
 
-extern int buf_x, buf_y;  // requested screen size, 800 x 600
-extern char versio[32];   // shown in the exit banner
+extern int buf_x, buf_y; // requested screen size, 800 x 600
+extern char versio[32];  // shown in the exit banner
 
 extern DATAFILE *data;     // pictures.dat
 extern DATAFILE *ship;     // ship.dat
@@ -27,25 +27,34 @@ extern FILE *MAP;
 
 // pictures.dat
 enum {
-    PIC_SPLASH = 0,   // first splash, 400 x 400 at (200, 100)
-    PIC_PHASER = 1,   // phaser shot
-    PIC_CREDITS = 2,  // 800 x 600
-    PIC_PALETTE = 3,  // the game palette
-    PIC_PAUSE = 4,    // at (358, 300)
+    PIC_SPLASH = 0,  // first splash, 400 x 400 at (200, 100)
+    PIC_PHASER = 1,  // phaser shot
+    PIC_CREDITS = 2, // 800 x 600
+    PIC_PALETTE = 3, // the game palette
+    PIC_PAUSE = 4,   // at (358, 300)
     PIC_UNUSED = 5,
-    PIC_EXIT = 6,     // 400 x 400 at (200, 100)
-    PIC_BUTTONS = 7,  // 300 x 100 button sheet
-    PIC_RESULT = 8,   // 400 x 400 at (200, 100) of matsi
-    PIC_SPLASH2 = 9,  // 800 x 600
+    PIC_EXIT = 6,    // 400 x 400 at (200, 100)
+    PIC_BUTTONS = 7, // 300 x 100 button sheet
+    PIC_RESULT = 8,  // 400 x 400 at (200, 100) of matsi
+    PIC_SPLASH2 = 9, // 800 x 600
     PIC_COUNT = 10
 };
 
 // ship.dat
 enum {
-    SHIP_BIKESHIP = 0, SHIP_BLACK = 1, SHIP_TANK = 2, SHIP_BLUE_UFO = 3,
-    SHIP_CAR = 4, SHIP_GREEN_UFO = 5, SHIP_KILLER = 6, SHIP_POLICE = 7,
-    SHIP_RED_UFO = 8, SHIP_YELLOW = 9, SHIP_UNUSED = 10,
-    SHIP_BOOM_FIRST = 11, SHIP_BOOM_LAST = 17, // explosion frames 1..7
+    SHIP_BIKESHIP = 0,
+    SHIP_BLACK = 1,
+    SHIP_TANK = 2,
+    SHIP_BLUE_UFO = 3,
+    SHIP_CAR = 4,
+    SHIP_GREEN_UFO = 5,
+    SHIP_KILLER = 6,
+    SHIP_POLICE = 7,
+    SHIP_RED_UFO = 8,
+    SHIP_YELLOW = 9,
+    SHIP_UNUSED = 10,
+    SHIP_BOOM_FIRST = 11,
+    SHIP_BOOM_LAST = 17, // explosion frames 1..7
     SHIP_COUNT = 18
 };
 
@@ -76,5 +85,11 @@ constexpr const char TEXTURES_LAYOUT[] = "BBBBBBBBBBBBBBBBBBB";
 constexpr const char SOUND01_LAYOUT[] = "SS--S";
 constexpr const char SOUND02_LAYOUT[] = "SSSSSSSSSSSS";
 
-inline BITMAP *Bmp(DATAFILE *df, int i) { return static_cast<BITMAP *>(df[i].dat); }
-inline SAMPLE *Smp(DATAFILE *df, int i) { return static_cast<SAMPLE *>(df[i].dat); }
+inline BITMAP *Bmp(DATAFILE *df, int i)
+{
+    return static_cast<BITMAP *>(df[i].dat);
+}
+inline SAMPLE *Smp(DATAFILE *df, int i)
+{
+    return static_cast<SAMPLE *>(df[i].dat);
+}

@@ -83,8 +83,11 @@ uint64_t Resource_place(const void *p)
 {
     if (!p)
         return 0;
-    const Catalogue files[] = {{&data, PIC_COUNT},  {&ship, SHIP_COUNT},      {&missiles, MIS_COUNT},
-                               {&sound01, SND_COUNT}, {&sound02, VOICE_SAMPLES}};
+    const Catalogue files[] = {{&data, PIC_COUNT},
+                               {&ship, SHIP_COUNT},
+                               {&missiles, MIS_COUNT},
+                               {&sound01, SND_COUNT},
+                               {&sound02, VOICE_SAMPLES}};
     uint64_t n = 1;
     for (const Catalogue &f : files) {
         for (int i = 0; *f.file && i < f.count; i++)
@@ -128,7 +131,10 @@ void Match_restore(const Snapshot &s)
     rand_take_restored();
 }
 
-const Snapshot &Match_at_start() { return at_start; }
+const Snapshot &Match_at_start()
+{
+    return at_start;
+}
 
 static uint64_t checksum_of(const MatchState &state)
 {
@@ -151,7 +157,10 @@ static uint64_t checksum_of(const MatchState &state)
     return XXH3_64bits_digest(&h);
 }
 
-uint64_t Snapshot_checksum(const Snapshot &s) { return checksum_of(s.state); }
+uint64_t Snapshot_checksum(const Snapshot &s)
+{
+    return checksum_of(s.state);
+}
 
 uint64_t Match_checksum()
 {

@@ -69,22 +69,22 @@ constexpr int PHASERS_IN_USE = 14;
 struct Hunter {
     int skill;
     unsigned rng;
-    int size, off;            // the ship's size; where in its node the ship sits
-    int lo, hi;               // tiles a node's ship touches, from its own corner tile
+    int size, off; // the ship's size; where in its node the ship sits
+    int lo, hi;    // tiles a node's ship touches, from its own corner tile
     unsigned char open[MAP_ROWS][MAP_COLS];
     unsigned char moves[MAP_ROWS][MAP_COLS]; // bit k: the move of `around[k]` is open
-    short dist[MAP_ROWS][MAP_COLS]; // nodes from the other ship
-    int field_c, field_r;     // the other ship's node when dist was made
+    short dist[MAP_ROWS][MAP_COLS];          // nodes from the other ship
+    int field_c, field_r;                    // the other ship's node when dist was made
     // The next dist, made a share a pass so that no pass pays for all of it.
     short fresh[MAP_ROWS][MAP_COLS];
     int queue[MAP_ROWS * MAP_COLS], head, tail, making, make_c, make_r;
-    int goal_c, goal_r;       // the node it is flying to; -1: none
+    int goal_c, goal_r; // the node it is flying to; -1: none
     int pass, next_look;
-    int mode;                 // what it is doing: approach, aim, dodge or unstick
+    int mode; // what it is doing: approach, aim, dodge or unstick
     int mode_until;
-    int aim;                  // heading it turns to, to fire; -1: none
+    int aim; // heading it turns to, to fire; -1: none
     int fire_missile, fire_phaser;
-    int move_h, move_sign;    // a move held through a dodge or an unstick
+    int move_h, move_sign; // a move held through a dodge or an unstick
     int turn_dir;
     int last_x, last_y, moved_for, still, idle;
     int aiming, enemy_pain, no_aim_until; // passes aimed since the other ship was last hurt
@@ -105,29 +105,29 @@ constexpr int RAND_WORDS = 32;
 // data's, never the state's: a checksum or a byte copy names them by place.
 struct MatchState {
     // The ships and their shots.
-    alus ufo1 = {};                       // Red
-    alus ufo2 = {};                       // Green, or the bot
-    missile kaveri1[MISSILE_SLOTS] = {};  // Red's missiles
-    missile kaveri2[MISSILE_SLOTS] = {};  // Green's missiles
-    phasers laser1[PHASER_SLOTS] = {};    // Red's phasers
-    phasers laser2[PHASER_SLOTS] = {};    // Green's phasers
-    int Missiles1 = 5, Missiles2 = 5;     // missile capacities, 5 at start
+    alus ufo1 = {};                      // Red
+    alus ufo2 = {};                      // Green, or the bot
+    missile kaveri1[MISSILE_SLOTS] = {}; // Red's missiles
+    missile kaveri2[MISSILE_SLOTS] = {}; // Green's missiles
+    phasers laser1[PHASER_SLOTS] = {};   // Red's phasers
+    phasers laser2[PHASER_SLOTS] = {};   // Green's phasers
+    int Missiles1 = 5, Missiles2 = 5;    // missile capacities, 5 at start
 
     // The options the pass reads, and may toggle.
-    int Boot = 0;                 // 1 in a bot match
+    int Boot = 0;                   // 1 in a bot match
     int Bot_skill = SKILL_DESIGNED; // the bot of bot matches
-    int tormays = 0;              // ship-to-ship collision: 2 on, 0 off
-    int info_box = 0;             // info box: 1 on
-    int kello = 0;                // clock: 1 on
-    int tiedot = 0;               // status line: 1 on
-    int F1nappi = 0;              // help shown
-    int johdolla = 0;             // leader: 0 nobody, 1 Red, 2 Green
+    int tormays = 0;                // ship-to-ship collision: 2 on, 0 off
+    int info_box = 0;               // info box: 1 on
+    int kello = 0;                  // clock: 1 on
+    int tiedot = 0;                 // status line: 1 on
+    int F1nappi = 0;                // help shown
+    int johdolla = 0;               // leader: 0 nobody, 1 Red, 2 Green
 
     // Frame counters; none is reset by a match's setup.
-    int laskuri = 0, laskuri2 = 0;   // passes since Red's / Green's last missile
-    int laskuri3 = 0, laskuri4 = 0;  // passes since Red's / Green's last phaser
-    int kaantya = 0, kaantya2 = 0;   // passes since Red's / Green's last turn
-    int deadtime1 = 0, deadtime2 = 0; // explosion counters of Red and Green
+    int laskuri = 0, laskuri2 = 0;               // passes since Red's / Green's last missile
+    int laskuri3 = 0, laskuri4 = 0;              // passes since Red's / Green's last phaser
+    int kaantya = 0, kaantya2 = 0;               // passes since Red's / Green's last turn
+    int deadtime1 = 0, deadtime2 = 0;            // explosion counters of Red and Green
     int minute = 0, seconds = 0, minisecond = 0; // the match clock
 
     // The shared step (match/movement.h): the mover's heading, x, y and speed.
@@ -213,5 +213,11 @@ inline void Lower_count(int &ammuttu)
 }
 
 // A bot match whose Green is flown by the hunter, or by the designed random walker.
-inline bool Hunter_match() { return Boot == 1 && Bot_skill != SKILL_DESIGNED; }
-inline bool Designed_bot() { return Boot == 1 && Bot_skill == SKILL_DESIGNED; }
+inline bool Hunter_match()
+{
+    return Boot == 1 && Bot_skill != SKILL_DESIGNED;
+}
+inline bool Designed_bot()
+{
+    return Boot == 1 && Bot_skill == SKILL_DESIGNED;
+}

@@ -178,8 +178,8 @@ void note_costs(Cost &c, const std::vector<float> &first, const std::vector<floa
         c.over_slow += us > SLOW;
         c.over_200 += us > 200;
         if (tell_slow && us > SLOW)
-            fprintf(stderr, "%s: %.0f us in pairing %d, match %d, pass %zu\n", c.who, us, pairing_now, match_now,
-                    i + 1);
+            fprintf(stderr, "%s: %.0f us in pairing %d, match %d, pass %zu\n", c.who, us, pairing_now,
+                    match_now, i + 1);
     }
 }
 
@@ -232,7 +232,10 @@ struct Outcome {
                red_pain == o.red_pain && green_pain == o.green_pain;
     }
 };
-Outcome outcome(int passes) { return {passes, ufo1.voitot, ufo2.voitot, ufo1.kesto, ufo2.kesto}; }
+Outcome outcome(int passes)
+{
+    return {passes, ufo1.voitot, ufo2.voitot, ufo1.kesto, ufo2.kesto};
+}
 
 double median_seconds(std::vector<int> v)
 {
@@ -256,22 +259,25 @@ int main(int argc, char **argv)
     int matches = argc > 1 ? atoi(argv[1]) : MATCHES;
     if (matches <= 0)
         matches = MATCHES;
-    printf("%d matches a pairing, the four arenas in turn, capped at %d passes (%d s) as a draw.\n", matches, CAP,
-           CAP / 100);
-    printf("Green is the level; Red is the opponent. 'designed walk': Red's position is moved by the designed\n"
-           "bot's walk (rand() %% 15 every 30 or 40 passes, rand() %% 7 when put back), Red's keys up, never firing.\n"
-           "'random Red': Red's controls, new ones every 10..40 passes at random. easy/normal/hard: the hunter\n"
-           "pressing Red's controls.\n\n");
-    printf("%-8s %-14s %5s %5s %5s %7s %10s\n", "level", "against", "won", "lost", "draw", "won %", "median s");
+    printf("%d matches a pairing, the four arenas in turn, capped at %d passes (%d s) as a draw.\n", matches,
+           CAP, CAP / 100);
+    printf(
+        "Green is the level; Red is the opponent. 'designed walk': Red's position is moved by the designed\n"
+        "bot's walk (rand() %% 15 every 30 or 40 passes, rand() %% 7 when put back), Red's keys up, never "
+        "firing.\n"
+        "'random Red': Red's controls, new ones every 10..40 passes at random. easy/normal/hard: the hunter\n"
+        "pressing Red's controls.\n\n");
+    printf("%-8s %-14s %5s %5s %5s %7s %10s\n", "level", "against", "won", "lost", "draw", "won %",
+           "median s");
     const struct {
         int level;
         Opponent against;
     } pairings[] = {
-        {SKILL_EASY, WALKER},   {SKILL_NORMAL, WALKER},       {SKILL_HARD, WALKER},
-        {SKILL_EASY, RANDOM},   {SKILL_NORMAL, RANDOM},       {SKILL_HARD, RANDOM},
-        {SKILL_EASY, HUNTER_EASY}, {SKILL_NORMAL, HUNTER_EASY}, {SKILL_HARD, HUNTER_EASY},
+        {SKILL_EASY, WALKER},        {SKILL_NORMAL, WALKER},        {SKILL_HARD, WALKER},
+        {SKILL_EASY, RANDOM},        {SKILL_NORMAL, RANDOM},        {SKILL_HARD, RANDOM},
+        {SKILL_EASY, HUNTER_EASY},   {SKILL_NORMAL, HUNTER_EASY},   {SKILL_HARD, HUNTER_EASY},
         {SKILL_EASY, HUNTER_NORMAL}, {SKILL_NORMAL, HUNTER_NORMAL}, {SKILL_HARD, HUNTER_NORMAL},
-        {SKILL_EASY, HUNTER_HARD}, {SKILL_NORMAL, HUNTER_HARD}, {SKILL_HARD, HUNTER_HARD},
+        {SKILL_EASY, HUNTER_HARD},   {SKILL_NORMAL, HUNTER_HARD},   {SKILL_HARD, HUNTER_HARD},
     };
     tell_slow = getenv("BOT_BENCH_SLOW") != nullptr;
     for (const auto &p : pairings) {
@@ -305,19 +311,22 @@ int main(int argc, char **argv)
             note_costs(green_cost, green_first, green_costs);
             note_costs(red_cost, red_first, red_costs);
         }
-        printf("%-8s %-14s %5d %5d %5d %6.1f%% %10.1f\n", skill_names[p.level], opponent_names[p.against], t.won,
-               t.lost, t.drawn, 100.0 * t.won / matches, median_seconds(t.lengths));
+        printf("%-8s %-14s %5d %5d %5d %6.1f%% %10.1f\n", skill_names[p.level], opponent_names[p.against],
+               t.won, t.lost, t.drawn, 100.0 * t.won / matches, median_seconds(t.lengths));
         fflush(stdout);
     }
-    printf("\nThe hunter's cost a pass, in the thread's CPU time. Every match is played twice and each pass counts\n"
-           "at the lower of its two timings; 'first' takes the first alone, with the other programs' use of the\n"
+    printf("\nThe hunter's cost a pass, in the thread's CPU time. Every match is played twice and each pass "
+           "counts\n"
+           "at the lower of its two timings; 'first' takes the first alone, with the other programs' use of "
+           "the\n"
            "machine in it. BOT_BENCH_SLOW=1 names the passes over %.0f us.\n",
            SLOW);
     for (const Cost *c : {&green_cost, &red_cost})
         printf("flying %-5s %s: mean %.2f us (first %.2f), max %.1f us (first %.1f); over %.0f us %ld, "
                "over 200 us %ld (first %ld) of %ld passes\n",
-               c->who, c == &green_cost ? "(the press, the pass's key and pad lookups)" : "(the press alone)        ",
-               c->n ? c->sum / c->n : 0.0, c->n ? c->raw_sum / c->n : 0.0, c->max, c->raw_max, SLOW, c->over_slow,
-               c->over_200, c->raw_over_200, c->n);
+               c->who,
+               c == &green_cost ? "(the press, the pass's key and pad lookups)" : "(the press alone)        ",
+               c->n ? c->sum / c->n : 0.0, c->n ? c->raw_sum / c->n : 0.0, c->max, c->raw_max, SLOW,
+               c->over_slow, c->over_200, c->raw_over_200, c->n);
     return 0;
 }

@@ -17,8 +17,14 @@ namespace {
 void quiet(SAMPLE *, int, int, int) {}
 void no_rest(unsigned) {}
 void no_wait() {}
-int no_dialog(DIALOG *, int) { return -1; }
-int no_alert(const char *, const char *, const char *, const char *, const char *, int, int) { return 1; }
+int no_dialog(DIALOG *, int)
+{
+    return -1;
+}
+int no_alert(const char *, const char *, const char *, const char *, const char *, int, int)
+{
+    return 1;
+}
 } // namespace
 
 bool Headless_game(const char *data_dir)

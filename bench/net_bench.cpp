@@ -55,8 +55,9 @@ int main(int argc, char **argv)
     printf("%d matches of %u passes a setting, hunter (hard) against hunter, 100 passes a second,\n"
            "through a relay on 127.0.0.1 (jitter 0..10 ms added each way; loss each way)\n\n",
            matches, passes);
-    printf("%6s %5s | %7s %6s | %12s %4s %4s | %9s %9s | %11s | %9s %9s\n", "rtt ms", "loss", "desyncs", "failed",
-           "re-run mean", "p99", "max", "waits/min", "syncs/min", "worst frame", "host B/s", "join B/s");
+    printf("%6s %5s | %7s %6s | %12s %4s %4s | %9s %9s | %11s | %9s %9s\n", "rtt ms", "loss", "desyncs",
+           "failed", "re-run mean", "p99", "max", "waits/min", "syncs/min", "worst frame", "host B/s",
+           "join B/s");
     std::vector<int> trips = {0, 60, 150, 250};
     std::vector<double> losses = {0.0, 0.02, 0.05};
     if (argc > 4) {
@@ -82,11 +83,14 @@ int main(int argc, char **argv)
                 std::string third;
                 if (!Play_two_processes(how, r, third) || r[0].error[0] || r[1].error[0]) {
                     sum.failed++;
-                    fprintf(stderr, "  rtt %d loss %.2f match %d: %s / %s (after %ld / %ld passes, %.1f / %.1f s)\n", rtt,
-                            loss, m, r[0].error, r[1].error, r[0].passes, r[1].passes, r[0].seconds, r[1].seconds);
+                    fprintf(stderr,
+                            "  rtt %d loss %.2f match %d: %s / %s (after %ld / %ld passes, %.1f / %.1f s)\n",
+                            rtt, loss, m, r[0].error, r[1].error, r[0].passes, r[1].passes, r[0].seconds,
+                            r[1].seconds);
                     continue;
                 }
-                if (r[0].checksum != r[1].checksum || r[0].ended == int(NetEnd::Desync) || r[1].ended == int(NetEnd::Desync))
+                if (r[0].checksum != r[1].checksum || r[0].ended == int(NetEnd::Desync) ||
+                    r[1].ended == int(NetEnd::Desync))
                     sum.desyncs++;
                 for (const NetResult &s : r) {
                     for (int i = 0; i < 64; i++) {

@@ -25,7 +25,10 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+double seconds_since(Clock::time_point t)
+{
+    return std::chrono::duration<double>(Clock::now() - t).count();
+}
 
 // Two players turning and thrusting, a change every few passes; they fire
 // seldom, so that the match lasts its five minutes.
@@ -83,9 +86,11 @@ int main()
     if (path.empty() || stat(path.c_str(), &st) != 0)
         return 1;
     printf("a match of %u passes (%.1f minutes) recorded\n", passes, passes / 6000.0);
-    printf("recording: %.3f us a pass (the controls, the hotkeys, a checksum every 100 passes, a part written every 500)\n",
+    printf("recording: %.3f us a pass (the controls, the hotkeys, a checksum every 100 passes, a part "
+           "written every 500)\n",
            recording * 1e6 / passes);
-    printf("file: %lld bytes, %.0f bytes a minute of play\n", (long long)st.st_size, st.st_size / (passes / 6000.0));
+    printf("file: %lld bytes, %.0f bytes a minute of play\n", (long long)st.st_size,
+           st.st_size / (passes / 6000.0));
 
     ReplayPlayer p;
     std::string message;

@@ -53,7 +53,8 @@ int main()
         snprintf(settings_file, sizeof settings_file, "%s", path.c_str());
         const auto start = std::chrono::steady_clock::now();
         Settings_read();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         fflush(stderr);
         dup2(saved, 2);
         close(saved);

@@ -84,8 +84,8 @@ int main(int argc, char **argv)
         longest = std::max(longest, s->len);
         total += s->len;
     }
-    printf("%zu samples of the game, %lu frames at most (%.2f s at %d Hz), %lu frames in all\n", samples.size(),
-           longest, double(longest) / samples[0]->freq, samples[0]->freq, total);
+    printf("%zu samples of the game, %lu frames at most (%.2f s at %d Hz), %lu frames in all\n",
+           samples.size(), longest, double(longest) / samples[0]->freq, samples[0]->freq, total);
 
     const double fill_ms = 1000.0 * FRAMES / RATE;
     printf("\nmixing at %d Hz, fills of %d frames (%.1f ms of sound each):\n", RATE, FRAMES, fill_ms);
@@ -97,7 +97,8 @@ int main(int argc, char **argv)
         }
 
     // Starting a sound copies it: the longest of the game's samples, on a full mixer.
-    SAMPLE *big = *std::max_element(samples.begin(), samples.end(), [](SAMPLE *a, SAMPLE *b) { return a->len < b->len; });
+    SAMPLE *big = *std::max_element(samples.begin(), samples.end(),
+                                    [](SAMPLE *a, SAMPLE *b) { return a->len < b->len; });
     Mixer m(RATE);
     const int plays = 2000;
     const double t0 = cpu_us();
@@ -107,8 +108,8 @@ int main(int argc, char **argv)
 
     // The device this machine gives (SDL_AUDIODRIVER picks another).
     if (Sys_Sound_open() == 0 && Sys_Sound_playing()) {
-        printf("\nthe sound device: %d Hz, fills of %d frames (%.1f ms)\n", Sys_Sound_rate(), Sys_Sound_frames(),
-               1000.0 * Sys_Sound_frames() / Sys_Sound_rate());
+        printf("\nthe sound device: %d Hz, fills of %d frames (%.1f ms)\n", Sys_Sound_rate(),
+               Sys_Sound_frames(), 1000.0 * Sys_Sound_frames() / Sys_Sound_rate());
         // The whole program's processor time over five seconds with the device
         // open: in silence, then with a shot's sound started every 0.1 s.
         for (int busy = 0; busy < 2; busy++) {
@@ -120,8 +121,9 @@ int main(int argc, char **argv)
                 usleep(100000);
             }
             getrusage(RUSAGE_SELF, &r1);
-            const double us = (r1.ru_utime.tv_sec - r0.ru_utime.tv_sec + r1.ru_stime.tv_sec - r0.ru_stime.tv_sec) * 1e6
-                              + (r1.ru_utime.tv_usec - r0.ru_utime.tv_usec + r1.ru_stime.tv_usec - r0.ru_stime.tv_usec);
+            const double us =
+                (r1.ru_utime.tv_sec - r0.ru_utime.tv_sec + r1.ru_stime.tv_sec - r0.ru_stime.tv_sec) * 1e6 +
+                (r1.ru_utime.tv_usec - r0.ru_utime.tv_usec + r1.ru_stime.tv_usec - r0.ru_stime.tv_usec);
             printf("%s: %.3f %% of a core\n", busy ? "a sound every 0.1 s" : "silent", 100.0 * us / 5e6);
         }
     } else

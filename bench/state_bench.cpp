@@ -90,8 +90,9 @@ int main(int argc, char **argv)
         fprintf(stderr, "cannot load the game's files\n");
         return 1;
     }
-    printf("match state %zu bytes (the hunters %zu, the walls %zu, rand() %zu); bytes form %zu\n", sizeof(MatchState),
-           sizeof the_match.hunters, sizeof the_match.palikka, sizeof the_match.rand_state, bytes.size());
+    printf("match state %zu bytes (the hunters %zu, the walls %zu, rand() %zu); bytes form %zu\n",
+           sizeof(MatchState), sizeof the_match.hunters, sizeof the_match.palikka,
+           sizeof the_match.rand_state, bytes.size());
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

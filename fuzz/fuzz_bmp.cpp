@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *bytes, size_t size)
     check(std::memchr(why, 0, sizeof why) != nullptr, "the rule is not a string");
     check(std::strchr(why, '\n') == nullptr, "the rule is more than one line");
     if (!b) {
-        check(std::strncmp(why, path.c_str(), path.size()) == 0 && why[path.size()] == ' ' && why[path.size() + 1],
+        check(std::strncmp(why, path.c_str(), path.size()) == 0 && why[path.size()] == ' ' &&
+                  why[path.size() + 1],
               "a refused picture without its name and rule");
         return 0;
     }

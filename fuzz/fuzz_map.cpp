@@ -20,11 +20,17 @@ int corner_x[MAP_ROWS][MAP_COLS], corner_y[MAP_ROWS][MAP_COLS];
 
 // Stand-ins for the other map slots: only ever compared, never read.
 int slot_marks[4];
-FILE *mark(int i) { return reinterpret_cast<FILE *>(&slot_marks[i]); }
+FILE *mark(int i)
+{
+    return reinterpret_cast<FILE *>(&slot_marks[i]);
+}
 FILE **slots[4] = {&map00, &map01, &map02, &map03};
 
 // Stand-in walls: 10 x 10 of one colour each, 130 + object.
-int wall_colour(int object) { return 130 + object; }
+int wall_colour(int object)
+{
+    return 130 + object;
+}
 
 void start()
 {
@@ -54,7 +60,8 @@ void check(bool ok, const char *what)
 
 void check_grids()
 {
-    check(memcmp(corner_x, Px, sizeof Px) == 0 && memcmp(corner_y, Py, sizeof Py) == 0, "tile corners changed");
+    check(memcmp(corner_x, Px, sizeof Px) == 0 && memcmp(corner_y, Py, sizeof Py) == 0,
+          "tile corners changed");
     for (int row = 0; row < MAP_ROWS; row++) {
         for (int col = 0; col < MAP_COLS; col++) {
             int code = kehveli[row][col];

@@ -51,8 +51,10 @@ void check_read(const Replay &r)
     uint16_t controls = 0;
     for (const ReplayChange &c : r.changes) {
         check(c.pass > pass && c.pass <= r.passes, "a change out of order");
-        check(c.controls != controls && !(c.controls & ~REPLAY_CONTROL_BITS), "a change that changes nothing");
-        check(r.controls(c.pass) == c.controls && r.controls(c.pass - 1) == controls, "controls looked up wrong");
+        check(c.controls != controls && !(c.controls & ~REPLAY_CONTROL_BITS),
+              "a change that changes nothing");
+        check(r.controls(c.pass) == c.controls && r.controls(c.pass - 1) == controls,
+              "controls looked up wrong");
         pass = c.pass;
         controls = c.controls;
     }
@@ -60,7 +62,8 @@ void check_read(const Replay &r)
     pass = 1;
     for (const ReplayEvent &e : r.events) {
         check(e.pass >= pass && e.pass <= r.passes, "a hotkey out of order");
-        check(e.key <= REPLAY_KEY_F6 && !(e.flags & ~REPLAY_FLAGS) && e.arena < REPLAY_ARENAS, "a hotkey out of range");
+        check(e.key <= REPLAY_KEY_F6 && !(e.flags & ~REPLAY_FLAGS) && e.arena < REPLAY_ARENAS,
+              "a hotkey out of range");
         pass = e.pass;
     }
     for (size_t i = 0; i < r.checks.size(); i++)
@@ -74,7 +77,8 @@ std::vector<uint8_t> with_good_crcs(const uint8_t *bytes, size_t size)
 {
     std::vector<uint8_t> fixed(bytes, bytes + size);
     for (size_t at = 10; at + 9 <= size;) {
-        const size_t length = fixed[at + 1] | fixed[at + 2] << 8 | fixed[at + 3] << 16 | size_t(fixed[at + 4]) << 24;
+        const size_t length =
+            fixed[at + 1] | fixed[at + 2] << 8 | fixed[at + 3] << 16 | size_t(fixed[at + 4]) << 24;
         if (length > size - at - 9)
             break;
         const uint32_t crc = uint32_t(crc32(0, fixed.data() + at, uInt(5 + length)));
@@ -99,7 +103,8 @@ void one(const uint8_t *bytes, size_t size)
 
     const std::vector<uint8_t> again = Replay_encode(r);
     Replay back;
-    check(Replay_parse(again.data(), again.size(), back, message), "what was read does not read written again");
+    check(Replay_parse(again.data(), again.size(), back, message),
+          "what was read does not read written again");
     check(back.header == r.header && back.passes == r.passes && back.changes == r.changes &&
               back.events == r.events && back.checks == r.checks && back.end == r.end &&
               back.wins[0] == r.wins[0] && back.wins[1] == r.wins[1],

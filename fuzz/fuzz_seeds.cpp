@@ -22,7 +22,8 @@ int main(int argc, char **argv)
     mkdir(datafiles.c_str(), 0755);
     mkdir(bmps.c_str(), 0755);
 
-    for (const char *file : {"pictures.dat", "ship.dat", "Missiles.dat", "Textures.dat", "sound01.dat", "sound02.dat"}) {
+    for (const char *file :
+         {"pictures.dat", "ship.dat", "Missiles.dat", "Textures.dat", "sound01.dat", "sound02.dat"}) {
         auto objects = Catalogue(file);
         WriteFile(datafiles + "/" + file, Datafile(objects));
         for (auto &o : objects)
@@ -40,7 +41,9 @@ int main(int argc, char **argv)
                       BmpFile(5, 3, bits, header));
     WriteFile(bmps + "/largest.bmp", BmpFile(64, 64, 8));
     // Two rows of runs, a jump, a literal and the end of the picture.
-    WriteFile(bmps + "/rle8.bmp", Rle8File(6, 4, std::string("\x03\x05\x00\x00\x06\x09\x00\x02\x01\x01"
-                                                             "\x00\x03\x01\x02\x03\x00\x00\x01", 18)));
+    WriteFile(bmps + "/rle8.bmp", Rle8File(6, 4,
+                                           std::string("\x03\x05\x00\x00\x06\x09\x00\x02\x01\x01"
+                                                       "\x00\x03\x01\x02\x03\x00\x00\x01",
+                                                       18)));
     return 0;
 }

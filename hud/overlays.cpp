@@ -48,8 +48,8 @@ void hotkey(int k, int &flag)
     }
 }
 
-void side_box(int x, int colour, const char *name, const alus &ufo, int charge,
-              const char *missile_label, int fired, int capacity)
+void side_box(int x, int colour, const char *name, const alus &ufo, int charge, const char *missile_label,
+              int fired, int capacity)
 {
     snprintf(score_buf, sizeof score_buf, "Name: %s", name);
     line(x, 0, colour);
@@ -121,7 +121,8 @@ void help_block(int side, const char *title, int y, int colour)
     text(title, 0, y, colour);
     for (const Line &l : lines) {
         y += 8;
-        snprintf(score_buf, sizeof score_buf, "%s = %s", l.label, Sys_Key_shown(control_keys[side][l.control]));
+        snprintf(score_buf, sizeof score_buf, "%s = %s", l.label,
+                 Sys_Key_shown(control_keys[side][l.control]));
         line(0, y, colour);
     }
 }

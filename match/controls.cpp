@@ -60,7 +60,10 @@ void Read_controls()
         controls_hook();
 }
 
-bool Held(int side, int control) { return controls_held[side][control] != 0; }
+bool Held(int side, int control)
+{
+    return controls_held[side][control] != 0;
+}
 
 bool Pause_held()
 {

@@ -35,7 +35,10 @@ template <typename Slot> void hit(Slot *group, int i, alus &target, int pain, SA
 }
 
 // The cloaking ship makes up for its missing missiles with stronger phasers.
-int phaser_pain(const alus &shooter) { return 1 + (shooter.Special == 1 ? 3 : 0); }
+int phaser_pain(const alus &shooter)
+{
+    return 1 + (shooter.Special == 1 ? 3 : 0);
+}
 
 void round_won(alus &winner)
 {
@@ -50,8 +53,9 @@ struct Boom {
     int at, picture;
 };
 const Boom booms[] = {
-    {10, SHIP_BOOM_FIRST},     {15, SHIP_BOOM_FIRST + 1}, {20, SHIP_BOOM_FIRST + 2}, {25, SHIP_BOOM_FIRST + 3},
-    {30, SHIP_BOOM_FIRST + 4}, {35, SHIP_BOOM_FIRST + 5}, {40, SHIP_BOOM_LAST},
+    {10, SHIP_BOOM_FIRST},     {15, SHIP_BOOM_FIRST + 1}, {20, SHIP_BOOM_FIRST + 2},
+    {25, SHIP_BOOM_FIRST + 3}, {30, SHIP_BOOM_FIRST + 4}, {35, SHIP_BOOM_FIRST + 5},
+    {40, SHIP_BOOM_LAST},
 };
 
 void explode(alus &ufo, int &counter)
@@ -73,13 +77,25 @@ void explode(alus &ufo, int &counter)
 
 } // namespace
 
-void Green_Pam() { hit(kaveri1, red, ufo2, kaveri1[0].tuho, ufo2.tuska1, true); }
+void Green_Pam()
+{
+    hit(kaveri1, red, ufo2, kaveri1[0].tuho, ufo2.tuska1, true);
+}
 
-void Red_Pam() { hit(kaveri2, green, ufo1, kaveri2[0].tuho, ufo1.tuska1, true); }
+void Red_Pam()
+{
+    hit(kaveri2, green, ufo1, kaveri2[0].tuho, ufo1.tuska1, true);
+}
 
-void Green_Pum() { hit(laser1, red2, ufo2, phaser_pain(ufo1), ufo2.tuska2, false); }
+void Green_Pum()
+{
+    hit(laser1, red2, ufo2, phaser_pain(ufo1), ufo2.tuska2, false);
+}
 
-void Red_Pum() { hit(laser2, green2, ufo1, phaser_pain(ufo2), ufo1.tuska2, false); }
+void Red_Pum()
+{
+    hit(laser2, green2, ufo1, phaser_pain(ufo2), ufo1.tuska2, false);
+}
 
 // Red's pain is looked at first, so when both pass 99 together Green takes
 // the round and Red's pain is already back to 0.

@@ -32,10 +32,10 @@ struct Level {
 };
 
 const Level levels[] = {
-    {1, 0, 0, 0, 0, 0, 0},        // designed: never a hunter
-    {20, 0, 8, 30, 25, 120, 0},   // easy
-    {8, 1, 2, 8, 70, 200, 60},    // normal
-    {2, 1, 0, 0, 95, 260, 50},    // hard
+    {1, 0, 0, 0, 0, 0, 0},      // designed: never a hunter
+    {20, 0, 8, 30, 25, 120, 0}, // easy
+    {8, 1, 2, 8, 70, 200, 60},  // normal
+    {2, 1, 0, 0, 95, 260, 50},  // hard
 };
 
 constexpr int NODES = MAP_ROWS * MAP_COLS;
@@ -58,11 +58,20 @@ void step(int h, int n, int &x, int &y, int sign)
     y = Y;
 }
 
-int fdiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+int fdiv(int a, int b)
+{
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
 
 // The shortest way between two places over the wrap.
-int wrap_dx(int d) { return d > WRAP_WIDE / 2 ? d - WRAP_WIDE : d < -WRAP_WIDE / 2 ? d + WRAP_WIDE : d; }
-int wrap_dy(int d) { return d > WRAP_HIGH / 2 ? d - WRAP_HIGH : d < -WRAP_HIGH / 2 ? d + WRAP_HIGH : d; }
+int wrap_dx(int d)
+{
+    return d > WRAP_WIDE / 2 ? d - WRAP_WIDE : d < -WRAP_WIDE / 2 ? d + WRAP_WIDE : d;
+}
+int wrap_dy(int d)
+{
+    return d > WRAP_HIGH / 2 ? d - WRAP_HIGH : d < -WRAP_HIGH / 2 ? d + WRAP_HIGH : d;
+}
 
 int turns_between(int a, int b)
 {
@@ -79,7 +88,10 @@ int heading_of(int sx, int sy)
 
 // Which way along an axis a distance lies; none within a pixel, since a step
 // of two would only go past.
-int towards(int v) { return v > 1 ? 1 : v < -1 ? -1 : 0; }
+int towards(int v)
+{
+    return v > 1 ? 1 : v < -1 ? -1 : 0;
+}
 
 // A shot the hunter follows in its head.
 struct Shot {
@@ -136,7 +148,10 @@ unsigned next_random(Hunter &h)
     return x;
 }
 
-bool chance(Hunter &h, int in_100) { return int(next_random(h) % 100) < in_100; }
+bool chance(Hunter &h, int in_100)
+{
+    return int(next_random(h) % 100) < in_100;
+}
 
 void node_geometry(Hunter &h)
 {
@@ -205,11 +220,23 @@ int node_row(const Hunter &h, int y)
 }
 
 // The node where this ship would be with its centre on the other ship's, as last seen.
-int enemy_col(const Hunter &h, const alus &enemy) { return node_col(h, h.seen_x + enemy.leveys / 2 - h.size / 2); }
-int enemy_row(const Hunter &h, const alus &enemy) { return node_row(h, h.seen_y + enemy.korkeus / 2 - h.size / 2); }
+int enemy_col(const Hunter &h, const alus &enemy)
+{
+    return node_col(h, h.seen_x + enemy.leveys / 2 - h.size / 2);
+}
+int enemy_row(const Hunter &h, const alus &enemy)
+{
+    return node_row(h, h.seen_y + enemy.korkeus / 2 - h.size / 2);
+}
 
-int wrap_c(int c) { return (c + MAP_COLS) % MAP_COLS; }
-int wrap_r(int r) { return (r + MAP_ROWS) % MAP_ROWS; }
+int wrap_c(int c)
+{
+    return (c + MAP_COLS) % MAP_COLS;
+}
+int wrap_r(int r)
+{
+    return (r + MAP_ROWS) % MAP_ROWS;
+}
 
 // A move to a neighbour node: never through a corner.
 bool can_move(const Hunter &h, int c, int r, int dc, int dr)
@@ -318,7 +345,8 @@ int first_hit(const alus &me, const Shot *shots, int count, int gate, int turn, 
     for (int t = 1; t <= passes; t++) {
         for (int i = 0; i < count; i++) {
             step(s[i].h, s[i].n, s[i].x, s[i].y, 1);
-            if (s[i].x >= x - 2 && s[i].x <= x + me.leveys + 2 && s[i].y >= y - 2 && s[i].y <= y + me.korkeus + 2)
+            if (s[i].x >= x - 2 && s[i].x <= x + me.leveys + 2 && s[i].y >= y - 2 &&
+                s[i].y <= y + me.korkeus + 2)
                 return t;
         }
         gate++;
@@ -351,7 +379,8 @@ int threats(Hunter &h, const Level &lv, const alus &me, const Side &enemy, Shot 
         }
         if (enemy.missiles[0].ammuttu > 0) {
             bits[n] = 1u << i;
-            out[n++] = {enemy.missiles[i].x, enemy.missiles[i].y, enemy.missiles[i].suunta, enemy.missiles[0].nopeus};
+            out[n++] = {enemy.missiles[i].x, enemy.missiles[i].y, enemy.missiles[i].suunta,
+                        enemy.missiles[0].nopeus};
         }
     }
     for (int i = 0; i < PHASERS_IN_USE; i++) {
@@ -375,7 +404,8 @@ int threats(Hunter &h, const Level &lv, const alus &me, const Side &enemy, Shot 
             continue;
         for (int t = 1; t <= 45; t++) {
             step(s.h, s.n, s.x, s.y, 1);
-            if (s.x >= me.x - 4 && s.x <= me.x + me.leveys + 4 && s.y >= me.y - 4 && s.y <= me.y + me.korkeus + 4) {
+            if (s.x >= me.x - 4 && s.x <= me.x + me.leveys + 4 && s.y >= me.y - 4 &&
+                s.y <= me.y + me.korkeus + 4) {
                 if (!(h.judged & bits[i])) {
                     h.judged |= bits[i];
                     if (chance(h, lv.dodge))
@@ -485,7 +515,10 @@ int turn_towards(int from, int to)
     return d == 0 ? 0 : d <= 8 ? 1 : -1;
 }
 
-void press(int s, int control) { controls_held[s][control] = 1; }
+void press(int s, int control)
+{
+    controls_held[s][control] = 1;
+}
 
 void press_turn(int s, int dir)
 {
@@ -515,7 +548,8 @@ void fly_to_goal(Hunter &h, int s, const alus &me)
 }
 
 // Looks at the match and chooses what to do until the next look.
-void think(Hunter &h, const Level &lv, const alus &me, const alus &enemy, const Side &mine, const Side &theirs)
+void think(Hunter &h, const Level &lv, const alus &me, const alus &enemy, const Side &mine,
+           const Side &theirs)
 {
     h.fire_missile = h.fire_phaser = 0;
     Shot shots[2 * MISSILE_SLOTS + 2 * PHASERS_IN_USE];
@@ -547,10 +581,9 @@ void think(Hunter &h, const Level &lv, const alus &me, const alus &enemy, const 
     for (int i = 0; i < count_order && h.aim < 0; i++) {
         int hd = order[i];
         int km = can_missile ? shot_reaches(h, lv, enemy, mx, my, hd, mine.missiles[0].nopeus) : 0;
-        int kp = km && hd != me.suunta
-                     ? 0
-                     : shot_reaches(h, lv, enemy, me.x + mine.phaser_from.dx, me.y + mine.phaser_from.dy, hd,
-                                    mine.phaser[0].nopeus);
+        int kp = km && hd != me.suunta ? 0
+                                       : shot_reaches(h, lv, enemy, me.x + mine.phaser_from.dx,
+                                                      me.y + mine.phaser_from.dy, hd, mine.phaser[0].nopeus);
         if (!km && !kp)
             continue;
         if (hd == me.suunta) {
@@ -709,8 +742,7 @@ void Hunter_press(int side)
             h.fire_phaser = 0;
         }
         return;
-    case APPROACH:
-        break;
+    case APPROACH: break;
     }
 
     // On its way: keeps away when hurt, stops near enough, else goes nearer.

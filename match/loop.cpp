@@ -59,7 +59,10 @@ void background()
     blit(The_map, buf, 0, 0, 0, 0, 800, 600);
 }
 
-bool ship_dead() { return ufo1.Kuolema == Kuollut || ufo2.Kuolema == Kuollut; }
+bool ship_dead()
+{
+    return ufo1.Kuolema == Kuollut || ufo2.Kuolema == Kuollut;
+}
 
 void show_frame()
 {

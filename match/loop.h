@@ -20,7 +20,7 @@ bool BotGame_pass();
 extern int background_plain;
 // Called at the end of every pass when set: the shell's options dialog on F6.
 extern void (*options_hook)();
-int WhoWinner();  // the result screen, until Space
+int WhoWinner(); // the result screen, until Space
 
 // How a match ended, for match_hooks.ended.
 enum MatchEnd { MATCH_OVER = 1, MATCH_ESCAPED = 2 };

@@ -35,7 +35,10 @@ const Step steps[16] = {
     {-1, 1, -1, 2}, // ylavas_2
 };
 
-int length(int part) { return part == 2 ? N : part == 1 ? N / 2 : 0; }
+int length(int part)
+{
+    return part == 2 ? N : part == 1 ? N / 2 : 0;
+}
 
 void step(int sign)
 {
@@ -81,9 +84,15 @@ void steer(alus &ufo, int &gate, int side)
 
 } // namespace
 
-void Ohjus_suunta() { step(1); }
+void Ohjus_suunta()
+{
+    step(1);
+}
 
-void Ohjus_pakki() { step(-1); }
+void Ohjus_pakki()
+{
+    step(-1);
+}
 
 // The numbers are the arena's edges with a margin of one ship: a mover
 // leaves the screen wholly before it comes back on the other side.

@@ -5,8 +5,22 @@
 #include "match/state.h"
 
 enum suunnat {
-    ylos, ylos_2, ylaoikea, ylaoi_2, oikea, oikea_2, alaoikea, alaoi_2,
-    alas, alas_2, alavasen, alavas_2, vasen, vasen_2, ylavasen, ylavas_2
+    ylos,
+    ylos_2,
+    ylaoikea,
+    ylaoi_2,
+    oikea,
+    oikea_2,
+    alaoikea,
+    alaoi_2,
+    alas,
+    alas_2,
+    alavasen,
+    alavas_2,
+    vasen,
+    vasen_2,
+    ylavasen,
+    ylavas_2
 };
 
 // S, X, Y, N (match/state.h): the mover's heading, its x and y (replaced by
@@ -24,7 +38,7 @@ constexpr int EDGE_LEFT = -20, EDGE_RIGHT = 800, EDGE_TOP = -20, EDGE_BOTTOM = 6
 // to the other, both edges included.
 constexpr int WRAP_WIDE = EDGE_RIGHT - EDGE_LEFT + 2;
 constexpr int WRAP_HIGH = EDGE_BOTTOM - EDGE_TOP + 2;
-void Nappaimet();      // steering keys of both players; called by the frame loop
+void Nappaimet(); // steering keys of both players; called by the frame loop
 
 // One step of a mover by the calling protocol: S, X, Y, N loaded from its
 // heading, position and speed, the step, the wrap, and all four written back

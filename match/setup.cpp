@@ -27,17 +27,17 @@ struct ShipRow {
 };
 
 const ShipRow ship_rows[] = {
-    {SHIP_RED_UFO, 5, -1, -1, 0},        // Red_Ufo
-    {SHIP_GREEN_UFO, 5, -1, -1, 0},      // Green_Ufo
-    {SHIP_TANK, 5, -1, MIS_TANK, 0},     // Tank
-    {SHIP_CAR, 5, -1, -1, 0},            // Car
-    {SHIP_YELLOW, 5, -1, -1, 0},         // Yellow
-    {SHIP_BIKESHIP, 5, -1, -1, 0},       // BikeShip
-    {SHIP_POLICE, 4, 6, MIS_POLICE, 0},  // Police
-    {SHIP_BLUE_UFO, 5, -1, -1, 0},       // Blue_Ufo
-    {SHIP_BLACK, -1, -1, -1, 1},         // Black: cloaks, fires no missiles
-    {SHIP_KILLER, 4, 7, MIS_KILLER, 0},  // Killer
-    {-1, 5, -1, -1, 0},                  // Yqu, OwnMade and anything else
+    {SHIP_RED_UFO, 5, -1, -1, 0},       // Red_Ufo
+    {SHIP_GREEN_UFO, 5, -1, -1, 0},     // Green_Ufo
+    {SHIP_TANK, 5, -1, MIS_TANK, 0},    // Tank
+    {SHIP_CAR, 5, -1, -1, 0},           // Car
+    {SHIP_YELLOW, 5, -1, -1, 0},        // Yellow
+    {SHIP_BIKESHIP, 5, -1, -1, 0},      // BikeShip
+    {SHIP_POLICE, 4, 6, MIS_POLICE, 0}, // Police
+    {SHIP_BLUE_UFO, 5, -1, -1, 0},      // Blue_Ufo
+    {SHIP_BLACK, -1, -1, -1, 1},        // Black: cloaks, fires no missiles
+    {SHIP_KILLER, 4, 7, MIS_KILLER, 0}, // Killer
+    {-1, 5, -1, -1, 0},                 // Yqu, OwnMade and anything else
 };
 
 void apply_ship(int index, alus &ufo, missile &group, int &capacity)

@@ -5,5 +5,5 @@
 // has run before.
 void NewGame_setup();          // two-player match
 void BotGame_setup(int skill); // bot match against this bot (a Skill)
-void Mika_aani();     // voice table
-void Mika_Rata();     // map choice: points MAP at the stream of arena_choice
+void Mika_aani();              // voice table
+void Mika_Rata();              // map choice: points MAP at the stream of arena_choice

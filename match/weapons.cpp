@@ -161,7 +161,10 @@ bool Missile_charged(int recharge, const missile *group, int capacity)
     return recharge > 49 && group[0].ammuttu < capacity;
 }
 
-bool Phaser_charged(int recharge, const phasers *group) { return recharge > 24 && group[0].ammuttu < PHASERS_IN_USE; }
+bool Phaser_charged(int recharge, const phasers *group)
+{
+    return recharge > 24 && group[0].ammuttu < PHASERS_IN_USE;
+}
 
 void Laser()
 {

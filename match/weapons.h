@@ -23,6 +23,6 @@ constexpr Launch PHASER_LAUNCH[2] = {{12, 12}, {8, 7}}; // Red, Green
 // are past the recharge and a shot of its capacity is left.
 bool Missile_charged(int recharge, const missile *group, int capacity);
 bool Phaser_charged(int recharge, const phasers *group);
-void Ampua();           // missiles, or the cloak; called by the frame loop
-void Laser();           // phasers; called by the frame loop
-void Varma();           // clear fired counts after a long pause in firing; called by the frame loop
+void Ampua(); // missiles, or the cloak; called by the frame loop
+void Laser(); // phasers; called by the frame loop
+void Varma(); // clear fired counts after a long pause in firing; called by the frame loop

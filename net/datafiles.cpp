@@ -5,8 +5,9 @@
 
 std::vector<NetFile> Net_data_files(const std::string &folder)
 {
-    static const char *const names[] = {"OwnShip.bmp", "pictures.dat", "ship.dat", "Missiles.dat",
-                                        "Textures.dat", "Cave.map", "Empty.map", "Nice.map", "Metal.map"};
+    static const char *const names[] = {"OwnShip.bmp",  "pictures.dat", "ship.dat",
+                                        "Missiles.dat", "Textures.dat", "Cave.map",
+                                        "Empty.map",    "Nice.map",     "Metal.map"};
     std::vector<NetFile> out;
     for (const char *n : names) {
         ReplayDataFile f;

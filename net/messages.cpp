@@ -11,9 +11,21 @@ const uint8_t MARK[4] = {'V', 'N', 'R', 'K'};
 struct Out {
     std::vector<uint8_t> b;
     void u8(uint8_t v) { b.push_back(v); }
-    void u16(uint16_t v) { u8(uint8_t(v)); u8(uint8_t(v >> 8)); }
-    void u32(uint32_t v) { u16(uint16_t(v)); u16(uint16_t(v >> 16)); }
-    void u64(uint64_t v) { u32(uint32_t(v)); u32(uint32_t(v >> 32)); }
+    void u16(uint16_t v)
+    {
+        u8(uint8_t(v));
+        u8(uint8_t(v >> 8));
+    }
+    void u32(uint32_t v)
+    {
+        u16(uint16_t(v));
+        u16(uint16_t(v >> 16));
+    }
+    void u64(uint64_t v)
+    {
+        u32(uint32_t(v));
+        u32(uint32_t(v >> 32));
+    }
     void text(const std::string &s, size_t most)
     {
         const size_t n = s.size() < most ? s.size() : most;
@@ -39,9 +51,21 @@ struct In {
         left--;
         return *p++;
     }
-    uint16_t u16() { const uint16_t lo = u8(); return uint16_t(lo | u8() << 8); }
-    uint32_t u32() { const uint32_t lo = u16(); return lo | uint32_t(u16()) << 16; }
-    uint64_t u64() { const uint64_t lo = u32(); return lo | uint64_t(u32()) << 32; }
+    uint16_t u16()
+    {
+        const uint16_t lo = u8();
+        return uint16_t(lo | u8() << 8);
+    }
+    uint32_t u32()
+    {
+        const uint32_t lo = u16();
+        return lo | uint32_t(u16()) << 16;
+    }
+    uint64_t u64()
+    {
+        const uint64_t lo = u32();
+        return lo | uint64_t(u32()) << 32;
+    }
     std::string text(size_t most)
     {
         const size_t n = u8();
@@ -85,9 +109,7 @@ std::vector<uint8_t> Net_encode(const NetMessage &m)
         o.u32(m.seed);
         o.text(m.name, NET_NAME_BYTES);
         break;
-    case NET_REFUSE:
-        o.text(m.text, TEXT_MOST);
-        break;
+    case NET_REFUSE: o.text(m.text, TEXT_MOST); break;
     case NET_CHOICES:
         o.text(m.name, NET_NAME_BYTES);
         o.u8(m.ship);
@@ -109,12 +131,9 @@ std::vector<uint8_t> Net_encode(const NetMessage &m)
             o.u16(m.inputs[i]);
         break;
     case NET_STOP:
-    case NET_HERE:
-        o.u32(m.pass);
-        break;
+    case NET_HERE: o.u32(m.pass); break;
     case NET_LOOK:
-    case NET_BEAT:
-        break;
+    case NET_BEAT: break;
     }
     return o.b;
 }
@@ -147,9 +166,7 @@ bool Net_decode(const uint8_t *bytes, size_t size, NetMessage &m)
         m.seed = in.u32();
         m.name = in.text(NET_NAME_BYTES);
         break;
-    case NET_REFUSE:
-        m.text = in.text(TEXT_MOST);
-        break;
+    case NET_REFUSE: m.text = in.text(TEXT_MOST); break;
     case NET_CHOICES:
         m.name = in.text(NET_NAME_BYTES);
         m.ship = in.u8();
@@ -177,14 +194,10 @@ bool Net_decode(const uint8_t *bytes, size_t size, NetMessage &m)
         break;
     }
     case NET_STOP:
-    case NET_HERE:
-        m.pass = in.u32();
-        break;
+    case NET_HERE: m.pass = in.u32(); break;
     case NET_LOOK:
-    case NET_BEAT:
-        break;
-    default:
-        return false;
+    case NET_BEAT: break;
+    default: return false;
     }
     // A message is its fields exactly: nothing missing, nothing after.
     return in.ok && in.left == 0;

@@ -39,7 +39,8 @@ void Net_linger(NetSession &session, const Rollback &match, int ms)
 std::string Net_end_text(const NetSession &session, const Rollback &match)
 {
     if (match.Ended() == NetEnd::Desync)
-        return "The two games differ from pass " + std::to_string(match.End_pass()) + " on: the match is stopped";
+        return "The two games differ from pass " + std::to_string(match.End_pass()) +
+               " on: the match is stopped";
     if (session.Status() == NetSession::State::Failed)
         return session.Error();
     return "";

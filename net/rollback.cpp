@@ -75,14 +75,19 @@ bool Net_pass(const uint16_t controls[2])
 }
 
 Rollback::Rollback(int local_side, int input_delay, uint32_t last_pass)
-    : local(local_side), remote(1 - local_side), delay(input_delay < 0 ? 0 : input_delay > 5 ? 5 : input_delay),
+    : local(local_side), remote(1 - local_side), delay(input_delay < 0   ? 0
+                                                       : input_delay > 5 ? 5
+                                                                         : input_delay),
       last(last_pass), kept(NET_RING)
 {
     // The first passes of a delay are played with nothing held.
     local_known = uint32_t(delay);
 }
 
-uint32_t Rollback::Confirmed() const { return next < remote_known ? next : remote_known; }
+uint32_t Rollback::Confirmed() const
+{
+    return next < remote_known ? next : remote_known;
+}
 
 uint16_t Rollback::remote_for(uint32_t p) const
 {

@@ -15,9 +15,9 @@
 // One pass of one side's controls as they travel: the six ship controls in
 // bits 0..5, then the hotkeys pressed in that pass that change the match.
 enum NetBits : uint16_t {
-    NET_PAUSE = 1u << 8,   // P (either side)
-    NET_ESCAPE = 1u << 9,  // Escape: the match ends for both
-    NET_F2 = 1u << 10,     // F2: the ships' collision (the host's only)
+    NET_PAUSE = 1u << 8,  // P (either side)
+    NET_ESCAPE = 1u << 9, // Escape: the match ends for both
+    NET_F2 = 1u << 10,    // F2: the ships' collision (the host's only)
     // The host's options dialog (F6) set the collision: on with NET_COLLISION_ON.
     NET_COLLISION = 1u << 11,
     NET_COLLISION_ON = 1u << 12,
@@ -87,17 +87,17 @@ private:
 
     int local, remote, delay;
     uint32_t last;
-    uint32_t next = 0;          // the pass to run next
-    uint32_t local_known = 0;   // local controls known for passes < this
-    uint32_t remote_known = 0;  // the other side's controls known for passes < this
-    uint32_t remote_acked = 0;  // the other side has ours for passes < this
-    uint32_t remote_frame = 0;  // its next pass, as it last said
-    int their_ahead = 0;        // how far ahead it thinks it is
-    bool heard = false;         // anything from it yet
-    int ahead = 0;              // how far ahead this side thinks it is
+    uint32_t next = 0;         // the pass to run next
+    uint32_t local_known = 0;  // local controls known for passes < this
+    uint32_t remote_known = 0; // the other side's controls known for passes < this
+    uint32_t remote_acked = 0; // the other side has ours for passes < this
+    uint32_t remote_frame = 0; // its next pass, as it last said
+    int their_ahead = 0;       // how far ahead it thinks it is
+    bool heard = false;        // anything from it yet
+    int ahead = 0;             // how far ahead this side thinks it is
     uint32_t mend_from = UINT32_MAX;
-    uint32_t checked = 0;       // own checksums made for passes <= checked..., next to make
-    uint32_t recorded = 0;      // passes handed to confirmed_hook
+    uint32_t checked = 0;  // own checksums made for passes <= checked..., next to make
+    uint32_t recorded = 0; // passes handed to confirmed_hook
     bool has_check = false;
     uint32_t their_checked = 0;
     uint64_t their_checksum = 0;

@@ -302,7 +302,10 @@ void NetSession::fail(const std::string &why)
     error = why;
 }
 
-int NetSession::Round_trip_ms() const { return peer ? int(peer->roundTripTime) : 0; }
+int NetSession::Round_trip_ms() const
+{
+    return peer ? int(peer->roundTripTime) : 0;
+}
 
 void NetSession::Send(const NetMessage &m, bool reliable)
 {
@@ -438,7 +441,8 @@ void NetSession::Service()
                 h.name = name;
                 h.files = files;
                 const std::vector<uint8_t> bytes = Net_encode(h);
-                enet_peer_send(peer, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+                enet_peer_send(peer, 0,
+                               enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
             }
             break;
         case ENET_EVENT_TYPE_RECEIVE:
@@ -460,8 +464,7 @@ void NetSession::Service()
                     fail("the host could not be reached");
             }
             break;
-        case ENET_EVENT_TYPE_NONE:
-            break;
+        case ENET_EVENT_TYPE_NONE: break;
         }
     }
     const uint32_t t = enet_time_get();

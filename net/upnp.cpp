@@ -18,7 +18,8 @@ bool Net_upnp_map(int port, std::string &said)
     int error = 0;
     UPNPDev *devices = upnpDiscover(2000, nullptr, nullptr, 0, 0, 2, &error);
     if (!devices) {
-        said = "No router answered for UPnP: open UDP port " + std::to_string(port) + " by hand if players cannot join";
+        said = "No router answered for UPnP: open UDP port " + std::to_string(port) +
+               " by hand if players cannot join";
         return false;
     }
     char lan[64] = "";

@@ -12,7 +12,7 @@
 enum ReplayPart : uint8_t { PART_HEADER = 'H', PART_PASSES = 'P', PART_END = 'E' };
 
 // The operations of a passes part (docs/replay-format.md).
-constexpr uint8_t OP_FLIP_LAST = 0xbf;   // 0x00-0xbf: bit (op >> 4) flips, then (op & 15) passes
+constexpr uint8_t OP_FLIP_LAST = 0xbf;    // 0x00-0xbf: bit (op >> 4) flips, then (op & 15) passes
 constexpr uint8_t OP_REPEAT_FIRST = 0xc0; // 0xc0-0xef: 1-48 passes as the last
 constexpr uint8_t OP_REPEAT_LAST = 0xef;
 constexpr uint8_t OP_REPEAT_LONG = 0xf0; // varint passes

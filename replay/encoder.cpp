@@ -28,9 +28,10 @@ void put_state(ByteWriter &w, const std::vector<uint8_t> &state)
 {
     std::vector<uint8_t> packed(compressBound(uLong(state.size())));
     uLongf packed_size = packed.size();
-    const bool smaller = !state.empty() &&
-                         compress2(packed.data(), &packed_size, state.data(), uLong(state.size()), 9) == Z_OK &&
-                         packed_size < state.size();
+    const bool smaller =
+        !state.empty() &&
+        compress2(packed.data(), &packed_size, state.data(), uLong(state.size()), 9) == Z_OK &&
+        packed_size < state.size();
     w.u8(smaller ? 1 : 0);
     w.varint(uint32_t(state.size()));
     if (smaller) {
@@ -57,7 +58,8 @@ std::vector<uint8_t> ReplayEncoder::start(const ReplayHeader &h)
     }
     w.str8(h.red_name);
     w.str8(h.green_name);
-    for (uint8_t v : {h.red_ship, h.green_ship, h.red_voice, h.green_voice, h.arena, h.flags, h.bot, h.bot_skill})
+    for (uint8_t v :
+         {h.red_ship, h.green_ship, h.red_voice, h.green_voice, h.arena, h.flags, h.bot, h.bot_skill})
         w.u8(v);
     w.u32(h.bot_seed);
     put_state(w, h.start_state);

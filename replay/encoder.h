@@ -33,7 +33,7 @@ private:
     std::vector<uint8_t> ops_;
     uint16_t controls_ = 0;
     uint32_t passes_ = 0, part_first_ = 0;
-    uint32_t run_ = 0;   // passes as the last, not yet written
+    uint32_t run_ = 0;    // passes as the last, not yet written
     long open_flip_ = -1; // the last flip written, while its own run can still grow
 };
 

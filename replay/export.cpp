@@ -124,7 +124,9 @@ bool Export_video(PassSource &source, const std::string &path, int scale, Export
                   ExportFigures &figures, std::string &error)
 {
     const auto began = std::chrono::steady_clock::now();
-    auto elapsed = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(); };
+    auto elapsed = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    };
     BITMAP *frame = source.frame();
     if (!frame || bitmap_color_depth(frame) != 8) {
         error = "the match has no 8-bit frame to export";

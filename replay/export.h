@@ -37,9 +37,15 @@ constexpr int EXPORT_SAMPLES_A_PASS = EXPORT_SAMPLE_RATE / EXPORT_PASSES_A_SECON
 // on the screen when the video's clock reads k / 50 s, the game having shown
 // pass p from (p - 1) / 100 s on. A pass whose frame was not shown leaves
 // the frame before it (black before the first).
-constexpr uint32_t Export_pass_of_frame(uint32_t frame) { return frame * EXPORT_PASSES_A_FRAME + 1; }
+constexpr uint32_t Export_pass_of_frame(uint32_t frame)
+{
+    return frame * EXPORT_PASSES_A_FRAME + 1;
+}
 // Frames in the video of a match of this many passes: its length to within a frame.
-constexpr uint32_t Export_frames(uint32_t passes) { return (passes + EXPORT_PASSES_A_FRAME - 1) / EXPORT_PASSES_A_FRAME; }
+constexpr uint32_t Export_frames(uint32_t passes)
+{
+    return (passes + EXPORT_PASSES_A_FRAME - 1) / EXPORT_PASSES_A_FRAME;
+}
 
 struct ExportFigures {
     uint32_t passes = 0, frames = 0;

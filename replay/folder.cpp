@@ -126,7 +126,8 @@ std::string Replay_file_name(const std::tm &when, const std::string &red, const 
 {
     char stamp[32];
     snprintf(stamp, sizeof stamp, "%04d-%02d-%02d_%02d-%02d-%02d", (when.tm_year + 1900) % 10000,
-             (when.tm_mon + 1) % 100, when.tm_mday % 100, when.tm_hour % 100, when.tm_min % 100, when.tm_sec % 100);
+             (when.tm_mon + 1) % 100, when.tm_mday % 100, when.tm_hour % 100, when.tm_min % 100,
+             when.tm_sec % 100);
     return std::string(stamp) + "_" + Replay_safe_name(red) + "-vs-" + Replay_safe_name(green) + ".vrp";
 }
 

@@ -41,22 +41,25 @@ struct ReplayDataFile {
     std::string name; // "Cave.map", "ship.dat", ...
     uint32_t size = 0;
     uint32_t crc = 0; // CRC-32 of the whole file (zlib's)
-    bool operator==(const ReplayDataFile &o) const { return name == o.name && size == o.size && crc == o.crc; }
+    bool operator==(const ReplayDataFile &o) const
+    {
+        return name == o.name && size == o.size && crc == o.crc;
+    }
 };
 
 // What the match starts from.
 struct ReplayHeader {
-    std::string game_version;           // versio
-    int64_t started = 0;                // when the match began, seconds since 1970 (UTC)
-    std::vector<ReplayDataFile> files;  // every data file the match read
-    std::string red_name, green_name;   // The_Red_name, The_Green_name (UTF-8)
+    std::string game_version;               // versio
+    int64_t started = 0;                    // when the match began, seconds since 1970 (UTC)
+    std::vector<ReplayDataFile> files;      // every data file the match read
+    std::string red_name, green_name;       // The_Red_name, The_Green_name (UTF-8)
     uint8_t red_ship = 0, green_ship = 0;   // red_alus, green_alus: 0..11
     uint8_t red_voice = 0, green_voice = 0; // red_voc, green_voc: 0..3
-    uint8_t arena = 0;                  // the map played: 0 Cave, 1 Empty, 2 Nice, 3 Metal
-    uint8_t flags = 0;                  // ReplayFlag bits
-    uint8_t bot = 0;                    // Boot
-    uint8_t bot_skill = 0;              // Skill: 0 designed .. 3 hard
-    uint32_t bot_seed = 0;              // the hunter's seed (Hunter_start)
+    uint8_t arena = 0;                      // the map played: 0 Cave, 1 Empty, 2 Nice, 3 Metal
+    uint8_t flags = 0;                      // ReplayFlag bits
+    uint8_t bot = 0;                        // Boot
+    uint8_t bot_skill = 0;                  // Skill: 0 designed .. 3 hard
+    uint32_t bot_seed = 0;                  // the hunter's seed (Hunter_start)
     // Whatever else the match starts from, as the match state gives it:
     // rand()'s state, what carries over from earlier matches, or a whole
     // saved state. Opaque here; at most REPLAY_MAX_STATE bytes.
@@ -104,7 +107,7 @@ enum ReplayEnd : uint8_t {
 
 struct Replay {
     ReplayHeader header;
-    uint32_t passes = 0; // passes recorded
+    uint32_t passes = 0;               // passes recorded
     std::vector<ReplayChange> changes; // in pass order, each differing from the one before
     std::vector<ReplayEvent> events;   // in pass order
     std::vector<ReplayCheck> checks;   // in pass order, at most one a pass

@@ -22,7 +22,10 @@ const ReplayEvent *f6_event = nullptr;
 uint8_t shown_flipped = 0;
 std::vector<PlayedSound> *sounds_started = nullptr;
 
-void hold_recorded() { Replay_hold(held_bits, controls_held); }
+void hold_recorded()
+{
+    Replay_hold(held_bits, controls_held);
+}
 
 // F6's dialog as it closed in the match, seen through the overlays flipped.
 void recorded_options()
@@ -150,7 +153,7 @@ bool ReplayPlayer::step(bool draw, bool sound)
             key[KEY_F1 + e.key - REPLAY_KEY_F1] = 1;
         else if (e.key == REPLAY_KEY_F6)
             f6_event = &e;
-        }
+    }
 
     const MatchOutput output = match_output;
     void (*controls)() = controls_hook;
@@ -195,9 +198,15 @@ bool ReplayPlayer::step(bool draw, bool sound)
     return true;
 }
 
-BITMAP *ReplayPlayer::frame() const { return buf; }
+BITMAP *ReplayPlayer::frame() const
+{
+    return buf;
+}
 
-const RGB *ReplayPlayer::palette() const { return static_cast<const RGB *>(data[PIC_PALETTE].dat); }
+const RGB *ReplayPlayer::palette() const
+{
+    return static_cast<const RGB *>(data[PIC_PALETTE].dat);
+}
 
 void ReplayPlayer::seek(uint32_t target, bool draw)
 {

@@ -42,8 +42,8 @@ public:
     // there is none left to play.
     bool step(bool draw, bool sound);
     bool done() const { return done_; }
-    uint32_t pass() const { return pass_; }             // passes played so far
-    uint32_t total() const { return replay_.passes; }   // passes recorded
+    uint32_t pass() const { return pass_; }           // passes played so far
+    uint32_t total() const { return replay_.passes; } // passes recorded
     // The frame of the pass just run (when drawn) and its palette.
     BITMAP *frame() const;
     const RGB *palette() const;
@@ -82,7 +82,10 @@ public:
 
     // Overlays shown while watching, over what the match had: F1, F3, F4
     // or F5's flag (REPLAY_HELP ...) shown flipped; the state is untouched.
-    void flip_view(uint8_t flag) { view_ ^= uint8_t(flag & (REPLAY_HELP | REPLAY_INFO_BOX | REPLAY_CLOCK | REPLAY_STATUS_LINE)); }
+    void flip_view(uint8_t flag)
+    {
+        view_ ^= uint8_t(flag & (REPLAY_HELP | REPLAY_INFO_BOX | REPLAY_CLOCK | REPLAY_STATUS_LINE));
+    }
     uint8_t view_flipped() const { return view_; }
 
 private:

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int WIDTH = 30;             // characters of the bar
+constexpr int WIDTH = 30;              // characters of the bar
 constexpr double REDRAW_SECONDS = 0.1; // a terminal redrawn at most this often
 
 std::string time_left(double done, double total, double seconds)
@@ -19,7 +19,10 @@ std::string time_left(double done, double total, double seconds)
     return s;
 }
 
-double share(double done, double total) { return total > 0 ? std::clamp(done / total, 0.0, 1.0) : 1.0; }
+double share(double done, double total)
+{
+    return total > 0 ? std::clamp(done / total, 0.0, 1.0) : 1.0;
+}
 
 } // namespace
 
@@ -29,8 +32,8 @@ std::string ExportProgress::bar(double done, double total, double seconds)
     const int filled = int(part * WIDTH);
     char percent[16];
     snprintf(percent, sizeof percent, "%3d%%", int(part * 100));
-    return "[" + std::string(size_t(filled), '#') + std::string(size_t(WIDTH - filled), '-') + "] " + percent +
-           "  " + time_left(done, total, seconds) + " left";
+    return "[" + std::string(size_t(filled), '#') + std::string(size_t(WIDTH - filled), '-') + "] " +
+           percent + "  " + time_left(done, total, seconds) + " left";
 }
 
 void ExportProgress::show(double done, double total, double seconds)

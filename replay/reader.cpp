@@ -87,9 +87,9 @@ std::string header(ByteReader &r, ReplayHeader &h)
     h.bot = r.u8();
     h.bot_skill = r.u8();
     h.bot_seed = r.u32();
-    if (r.failed || h.red_ship >= REPLAY_SHIPS || h.green_ship >= REPLAY_SHIPS || h.red_voice >= REPLAY_VOICES ||
-        h.green_voice >= REPLAY_VOICES || h.arena >= REPLAY_ARENAS || (h.flags & ~REPLAY_FLAGS) || h.bot > 1 ||
-        h.bot_skill >= REPLAY_SKILLS)
+    if (r.failed || h.red_ship >= REPLAY_SHIPS || h.green_ship >= REPLAY_SHIPS ||
+        h.red_voice >= REPLAY_VOICES || h.green_voice >= REPLAY_VOICES || h.arena >= REPLAY_ARENAS ||
+        (h.flags & ~REPLAY_FLAGS) || h.bot > 1 || h.bot_skill >= REPLAY_SKILLS)
         return "the match's choices";
     const uint8_t method = r.u8();
     const uint32_t size = r.varint(), stored = r.varint();
@@ -344,7 +344,8 @@ bool Replay_read(const std::string &path, Replay &out, std::string &message)
     }
     close(fd);
     if (got > REPLAY_MAX_FILE) {
-        message = path + ": too big for a replay (more than " + std::to_string(REPLAY_MAX_FILE >> 20) + " MB)";
+        message =
+            path + ": too big for a replay (more than " + std::to_string(REPLAY_MAX_FILE >> 20) + " MB)";
         return false;
     }
     const bool ok = Replay_parse(bytes.data(), got, out, message);
@@ -356,5 +357,6 @@ bool Replay_read(const std::string &path, Replay &out, std::string &message)
 bool Replay_magic(int fd)
 {
     char start[sizeof REPLAY_MAGIC];
-    return pread(fd, start, sizeof start, 0) == ssize_t(sizeof start) && memcmp(start, REPLAY_MAGIC, sizeof start) == 0;
+    return pread(fd, start, sizeof start, 0) == ssize_t(sizeof start) &&
+           memcmp(start, REPLAY_MAGIC, sizeof start) == 0;
 }

@@ -123,7 +123,10 @@ void played()
         rec.failed = true;
 }
 
-void paused(int frames) { rec.paused_frames = frames; }
+void paused(int frames)
+{
+    rec.paused_frames = frames;
+}
 
 void finish(ReplayEnd how)
 {
@@ -138,7 +141,10 @@ void finish(ReplayEnd how)
     Replay_prune(rec.folder.empty() ? Replay_folder() : rec.folder, rec.keep);
 }
 
-void ended(MatchEnd how) { finish(how == MATCH_OVER ? REPLAY_OVER : REPLAY_ESCAPE); }
+void ended(MatchEnd how)
+{
+    finish(how == MATCH_OVER ? REPLAY_OVER : REPLAY_ESCAPE);
+}
 
 } // namespace
 
@@ -154,6 +160,12 @@ void Recorder_install(bool on, int keep, const std::string &folder)
         match_hooks = {};
 }
 
-void Recorder_stop() { finish(REPLAY_STOPPED); }
+void Recorder_stop()
+{
+    finish(REPLAY_STOPPED);
+}
 
-const std::string &Recorder_last_path() { return rec.last_path; }
+const std::string &Recorder_last_path()
+{
+    return rec.last_path;
+}

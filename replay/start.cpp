@@ -43,7 +43,8 @@ std::vector<uint8_t> state_bytes()
 bool Replay_our_files(int arena, std::vector<ReplayDataFile> &files, std::string &error)
 {
     files.clear();
-    const char *names[] = {REPLAY_MAP_FILES[arena], "pictures.dat", "ship.dat", "Missiles.dat", "Textures.dat"};
+    const char *names[] = {REPLAY_MAP_FILES[arena], "pictures.dat", "ship.dat", "Missiles.dat",
+                           "Textures.dat"};
     for (const char *name : names) {
         ReplayDataFile f;
         if (!Replay_data_file(name, f, error))

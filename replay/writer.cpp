@@ -50,7 +50,8 @@ bool ReplayWriter::start(const std::string &folder, const ReplayHeader &header)
     const time_t started = time_t(header.started);
     std::tm local{};
     localtime_r(&started, &local);
-    const int fd = Replay_create(folder, Replay_file_name(local, header.red_name, header.green_name), path_, error);
+    const int fd =
+        Replay_create(folder, Replay_file_name(local, header.red_name, header.green_name), path_, error);
     if (fd < 0) {
         fprintf(stderr, "vennaroikka: cannot record this match: %s\n", error.c_str());
         return false;
@@ -98,7 +99,8 @@ bool ReplayWriter::append(const std::vector<uint8_t> &bytes)
 
 void ReplayWriter::stop(const std::string &why)
 {
-    fprintf(stderr, "vennaroikka: %s: %s; the rest of this match is not recorded\n", path_.c_str(), why.c_str());
+    fprintf(stderr, "vennaroikka: %s: %s; the rest of this match is not recorded\n", path_.c_str(),
+            why.c_str());
     close(fd_);
     fd_ = -1;
 }
@@ -121,8 +123,8 @@ void ReplayWriter::pass(uint16_t controls)
 
 void ReplayWriter::hotkey(const ReplayEvent &e)
 {
-    const bool in_range =
-        e.key <= REPLAY_KEY_F6 && (e.key == REPLAY_KEY_P || (!(e.flags & ~REPLAY_FLAGS) && e.arena < REPLAY_ARENAS));
+    const bool in_range = e.key <= REPLAY_KEY_F6 &&
+                          (e.key == REPLAY_KEY_P || (!(e.flags & ~REPLAY_FLAGS) && e.arena < REPLAY_ARENAS));
     if (fd_ >= 0 && in_range && encoder_.passes_so_far() > 0)
         encoder_.event(e);
 }

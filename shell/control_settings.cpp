@@ -16,8 +16,8 @@ namespace {
 // The settings file's line of a control, and what became of it.
 void warn(int side, int control, const char *value, const char *what)
 {
-    fprintf(stderr, "vennaroikka: %s: [%s] %s = %s: %s\n", settings_file, side_names[side], control_names[control],
-            value, what);
+    fprintf(stderr, "vennaroikka: %s: [%s] %s = %s: %s\n", settings_file, side_names[side],
+            control_names[control], value, what);
 }
 
 } // namespace
@@ -50,7 +50,8 @@ void Controls_from_settings()
             if (control_keys[sa][ca] != control_keys[sb][cb])
                 continue;
             char why[96];
-            snprintf(why, sizeof why, "the same key as [%s] %s; both keep it", side_names[sb], control_names[cb]);
+            snprintf(why, sizeof why, "the same key as [%s] %s; both keep it", side_names[sb],
+                     control_names[cb]);
             warn(sa, ca, Sys_Key_name(control_keys[sa][ca]), why);
         }
 }

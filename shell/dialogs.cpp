@@ -17,8 +17,14 @@ static char buf3[80];
 
 namespace {
 
-void *text(const char *s) { return const_cast<char *>(s); }
-void *list(const char *(*getter)(int, int *)) { return reinterpret_cast<void *>(getter); }
+void *text(const char *s)
+{
+    return const_cast<char *>(s);
+}
+void *list(const char *(*getter)(int, int *))
+{
+    return reinterpret_cast<void *>(getter);
+}
 
 const char *pick(const char *const *names, int count, int index, int *list_size)
 {
@@ -92,9 +98,12 @@ struct KeyText {
     void *own; // the text the table is made with
 };
 KeyText key_texts[] = {
-    {the_dialog, 13, 1, C_PHASER, "Phaser:  ", "", nullptr}, {the_dialog, 14, 1, C_MISSILE, "Missile: ", "", nullptr},
-    {the_dialog, 15, 0, C_PHASER, "Phaser:  ", "", nullptr}, {the_dialog, 16, 0, C_MISSILE, "Missile: ", "", nullptr},
-    {the_Bot, 7, 0, C_PHASER, "Phaser:  ", "", nullptr},     {the_Bot, 8, 0, C_MISSILE, "Missile: ", "", nullptr},
+    {the_dialog, 13, 1, C_PHASER, "Phaser:  ", "", nullptr},
+    {the_dialog, 14, 1, C_MISSILE, "Missile: ", "", nullptr},
+    {the_dialog, 15, 0, C_PHASER, "Phaser:  ", "", nullptr},
+    {the_dialog, 16, 0, C_MISSILE, "Missile: ", "", nullptr},
+    {the_Bot, 7, 0, C_PHASER, "Phaser:  ", "", nullptr},
+    {the_Bot, 8, 0, C_MISSILE, "Missile: ", "", nullptr},
 };
 
 void show_keys_in_use(DIALOG *dialog)
@@ -115,9 +124,15 @@ void show_keys_in_use(DIALOG *dialog)
     }
 }
 
-int box(int selected) { return selected ? D_SELECTED : 0; }
+int box(int selected)
+{
+    return selected ? D_SELECTED : 0;
+}
 // The dialog manager also leaves focus and mouse bits in the flags.
-bool ticked(const DIALOG &d) { return (d.flags & D_SELECTED) != 0; }
+bool ticked(const DIALOG &d)
+{
+    return (d.flags & D_SELECTED) != 0;
+}
 
 } // namespace
 
@@ -180,8 +195,8 @@ DIALOG the_options[16] = {
 
 const char *listbox_getter(int index, int *list_size)
 {
-    static const char *const ships[] = {"Red_Ufo", "Green_Ufo", "Tank", "Car", "Yellow", "BikeShip",
-                                        "Police", "Blue_Ufo", "Black", "Killer", "Yqu", "OwnMade"};
+    static const char *const ships[] = {"Red_Ufo", "Green_Ufo", "Tank",  "Car",    "Yellow", "BikeShip",
+                                        "Police",  "Blue_Ufo",  "Black", "Killer", "Yqu",    "OwnMade"};
     return pick(ships, 12, index, list_size);
 }
 

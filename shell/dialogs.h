@@ -25,6 +25,6 @@ void BotGame_dialog(); // bot setup dialog and confirmation; stores Red's select
 // closed with Escape.
 void Online_dialog(int side);
 bool Online_confirmation();
-int Options();         // the options dialog with the option flags; from the menu and F6
-void All_options();    // what the All box turns on
-void F6nappi();        // the options dialog on F6, returning once its closing key is up; both frame loops
+int Options();      // the options dialog with the option flags; from the menu and F6
+void All_options(); // what the All box turns on
+void F6nappi();     // the options dialog on F6, returning once its closing key is up; both frame loops

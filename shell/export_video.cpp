@@ -43,7 +43,8 @@ int Export_video_main(ReplayPlayer &p, const std::string &path, bool loaded)
     }
     const std::string differs = p.differs();
     if (!differs.empty() && !replay_force) {
-        fprintf(stderr, "vennaroikka: %s: %s (--force exports it all the same)\n", path.c_str(), differs.c_str());
+        fprintf(stderr, "vennaroikka: %s: %s (--force exports it all the same)\n", path.c_str(),
+                differs.c_str());
         return 1;
     }
     std::string message;

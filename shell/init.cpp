@@ -63,7 +63,10 @@ int Load_everything()
     map02 = fopen("Nice.map", "r");
     map03 = fopen("Metal.map", "r");
 
-    struct { const void *loaded; const char *message; } const tests[] = {
+    struct {
+        const void *loaded;
+        const char *message;
+    } const tests[] = {
         {Own, "Error reading OwnShip.bmp\nRead OwnShip.txt\n"},
         {sound01, "Error reading sound01.dat\n"},
         {sound02, "Error reading sound02.dat\n"},
@@ -93,10 +96,12 @@ static int open_screen()
 {
     const char *mode = Setting("display", "mode");
     const char *scale = Setting("display", "scale");
-    const int m = !strcasecmp(mode, "window") ? SYS_MODE_WINDOW
-                  : !strcasecmp(mode, "fullscreen") ? SYS_MODE_FULLSCREEN : SYS_MODE_AUTO;
-    const int n = !strcasecmp(scale, "auto") ? SYS_SCALE_AUTO
-                  : !strcasecmp(scale, "fit") ? SYS_SCALE_FIT : atoi(scale);
+    const int m = !strcasecmp(mode, "window")       ? SYS_MODE_WINDOW
+                  : !strcasecmp(mode, "fullscreen") ? SYS_MODE_FULLSCREEN
+                                                    : SYS_MODE_AUTO;
+    const int n = !strcasecmp(scale, "auto")  ? SYS_SCALE_AUTO
+                  : !strcasecmp(scale, "fit") ? SYS_SCALE_FIT
+                                              : atoi(scale);
     return Sys_Display_open(m, n == SYS_SCALE_DEFAULT && m == SYS_MODE_FULLSCREEN ? SYS_SCALE_AUTO : n);
 }
 
@@ -112,9 +117,9 @@ static std::string printable(const char *s)
 
 static bool holds_game_files(const std::string &folder)
 {
-    static const char *const names[] = {"OwnShip.bmp", "sound01.dat", "sound02.dat", "pictures.dat",
-                                        "ship.dat", "Textures.dat", "Missiles.dat", "Cave.map",
-                                        "Empty.map", "Nice.map", "Metal.map"};
+    static const char *const names[] = {"OwnShip.bmp", "sound01.dat",  "sound02.dat",  "pictures.dat",
+                                        "ship.dat",    "Textures.dat", "Missiles.dat", "Cave.map",
+                                        "Empty.map",   "Nice.map",     "Metal.map"};
     struct stat st;
     for (const char *name : names)
         if (stat((folder + "/" + name).c_str(), &st) == 0)

@@ -145,7 +145,8 @@ bool read_lines(const std::string &path, std::vector<std::string> &lines, std::s
     std::string text;
     char block[8192];
     ssize_t n = 0;
-    while (text.size() <= SETTINGS_MOST_BYTES && ((n = read(fd, block, sizeof block)) > 0 || (n < 0 && errno == EINTR)))
+    while (text.size() <= SETTINGS_MOST_BYTES &&
+           ((n = read(fd, block, sizeof block)) > 0 || (n < 0 && errno == EINTR)))
         if (n > 0)
             text.append(block, size_t(n));
     const bool bad = n < 0;
@@ -194,7 +195,8 @@ void remove_left_overs(const std::string &path)
         }
         struct stat st;
         const std::string left = (folder + "/").append(name);
-        if (temporary && !word && lstat(left.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid())
+        if (temporary && !word && lstat(left.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == geteuid())
             unlink(left.c_str());
     }
     closedir(d);

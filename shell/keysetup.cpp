@@ -49,7 +49,8 @@ void big_text(const char *s, int x, int y, int colour, int scale, bool centred =
     for (int j = 0; j < h; j++)
         for (int i = 0; i < w; i++)
             if (line->line[j][i])
-                rectfill(buf, x + i * scale, y + j * scale, x + (i + 1) * scale - 1, y + (j + 1) * scale - 1, colour);
+                rectfill(buf, x + i * scale, y + j * scale, x + (i + 1) * scale - 1, y + (j + 1) * scale - 1,
+                         colour);
 }
 
 void cap(int x, int y, int w, int h, const char *name, int colour, bool lit)
@@ -159,7 +160,8 @@ void check_page(const std::string &message)
         for (int c = 0; c < CONTROL_COUNT; c++) {
             const int y = 90 + c * 46;
             big_text(control_labels[c], x, y + 12, side_colour[side], 2);
-            cap(x + 180, y, 170, 38, Sys_Key_shown(keys[side][c]), side_colour[side], key[keys[side][c]] != 0);
+            cap(x + 180, y, 170, 38, Sys_Key_shown(keys[side][c]), side_colour[side],
+                key[keys[side][c]] != 0);
         }
     }
     struct Button {
@@ -169,10 +171,10 @@ void check_page(const std::string &message)
         int sign; // the stick direction that counts with the button, 0 none
     };
     static const Button buttons[] = {
-        {"Up", PAD_DPAD_UP, PAD_STICK_Y, -1},  {"Down", PAD_DPAD_DOWN, PAD_STICK_Y, 1},
+        {"Up", PAD_DPAD_UP, PAD_STICK_Y, -1},     {"Down", PAD_DPAD_DOWN, PAD_STICK_Y, 1},
         {"Left", PAD_DPAD_LEFT, PAD_STICK_X, -1}, {"Right", PAD_DPAD_RIGHT, PAD_STICK_X, 1},
-        {"South", PAD_SOUTH, PAD_STICK_X, 0},  {"West", PAD_WEST, PAD_STICK_X, 0},
-        {"East", PAD_EAST, PAD_STICK_X, 0},    {"Start", PAD_START, PAD_STICK_X, 0},
+        {"South", PAD_SOUTH, PAD_STICK_X, 0},     {"West", PAD_WEST, PAD_STICK_X, 0},
+        {"East", PAD_EAST, PAD_STICK_X, 0},       {"Start", PAD_START, PAD_STICK_X, 0},
     };
     int row = 0;
     for (int n = 0; n < PAD_SLOTS; n++) {
@@ -194,7 +196,8 @@ void check_page(const std::string &message)
     const size_t per_line = 98;
     const int lines = int((message.size() + per_line - 1) / per_line);
     for (int i = 0; i < lines; i++)
-        big_text(message.substr(i * per_line, per_line).c_str(), 400, 520 - (lines - 1 - i) * 10, RED_TEXT, 1, true);
+        big_text(message.substr(i * per_line, per_line).c_str(), 400, 520 - (lines - 1 - i) * 10, RED_TEXT, 1,
+                 true);
     big_text("Enter saves and ends,", 400, 540, NEUTRAL_TEXT, 2, true);
     big_text("Escape ends without saving.", 400, 566, NEUTRAL_TEXT, 2, true);
 }

@@ -25,7 +25,8 @@ const int NAPPI_X = 350;
 bool over_button(int i)
 {
     const int x = Sys_Pointer_x(), y = Sys_Pointer_y();
-    return x >= NAPPI_X && x <= NAPPI_X + NappiLeveys - 1 && y >= Nappi_y[i] && y <= Nappi_y[i] + NappiKorkeus - 1;
+    return x >= NAPPI_X && x <= NAPPI_X + NappiLeveys - 1 && y >= Nappi_y[i] &&
+           y <= Nappi_y[i] + NappiKorkeus - 1;
 }
 
 void action(int i)
@@ -105,8 +106,10 @@ void Valikko()
 // the handles still set are open here.
 void VialaKerranPojat()
 {
-    struct { FILE *&stream; const char *name; } const maps[] = {
-        {map00, "Cave.map"}, {map01, "Empty.map"}, {map02, "Nice.map"}, {map03, "Metal.map"}};
+    struct {
+        FILE *&stream;
+        const char *name;
+    } const maps[] = {{map00, "Cave.map"}, {map01, "Empty.map"}, {map02, "Nice.map"}, {map03, "Metal.map"}};
     for (const auto &m : maps) {
         if (m.stream)
             fclose(m.stream);

@@ -81,13 +81,14 @@ bool host_wait(NetSession &s, int port)
         addresses += (addresses.empty() ? "" : ", ") + a;
     if (addresses.empty())
         addresses = "none but 127.0.0.1";
-    fprintf(stderr, "vennaroikka: waiting for a player on port %d (addresses: %s)\n", port, addresses.c_str());
+    fprintf(stderr, "vennaroikka: waiting for a player on port %d (addresses: %s)\n", port,
+            addresses.c_str());
     while (s.Status() != NetSession::State::Ready) {
         s.Service();
         if (escape_pressed())
             return false;
-        screen_lines({"Waiting for a player", "", "Port: " + std::to_string(port), "Addresses: " + addresses, router,
-                      "", "Escape: back to the menu"});
+        screen_lines({"Waiting for a player", "", "Port: " + std::to_string(port), "Addresses: " + addresses,
+                      router, "", "Escape: back to the menu"});
         Sys_Pace_wait();
     }
     return true;

@@ -55,7 +55,8 @@ bool replay_path(std::string &path)
         const std::string folder = Replay_folder();
         path = folder.empty() ? "" : Replay_newest(folder);
         if (path.empty()) {
-            fprintf(stderr, "vennaroikka: no replays yet in %s\n", folder.empty() ? "(no folder)" : folder.c_str());
+            fprintf(stderr, "vennaroikka: no replays yet in %s\n",
+                    folder.empty() ? "(no folder)" : folder.c_str());
             return false;
         }
         return true;
@@ -129,9 +130,10 @@ int verify(ReplayPlayer &p, const std::string &path)
     const char *winner = r.end != REPLAY_OVER ? "no winner" : red > green ? "Red wins" : "Green wins";
     static const char *const bots[] = {"the designed bot", "the easy bot", "the normal bot", "the hard bot"};
     const std::string against = r.header.bot ? std::string(" against ") + bots[r.header.bot_skill & 3] : "";
-    printf("%s: plays as recorded%s: %s, Red %d Green %d (%s) in %u passes (%s); %d checksums agree; %.0f passes a second\n",
-           path.c_str(), against.c_str(), winner, red, green, end_text(r.end), p.pass(), time_text(p.pass()).c_str(),
-           p.checks_compared(), seconds > 0 ? p.pass() / seconds : 0.0);
+    printf("%s: plays as recorded%s: %s, Red %d Green %d (%s) in %u passes (%s); %d checksums agree; %.0f "
+           "passes a second\n",
+           path.c_str(), against.c_str(), winner, red, green, end_text(r.end), p.pass(),
+           time_text(p.pass()).c_str(), p.checks_compared(), seconds > 0 ? p.pass() / seconds : 0.0);
     return 0;
 }
 
@@ -141,8 +143,9 @@ constexpr int SPEEDS = 6, NORMAL_SPEED = 2;
 void status_line(const ReplayPlayer &p, int speed, bool paused)
 {
     char s[128];
-    snprintf(s, sizeof s, " %s / %s  x%g%s   Space Left Right Up Down Enter Esc ", time_text(p.pass()).c_str(),
-             time_text(p.total()).c_str(), speeds[speed], paused ? "  paused" : "");
+    snprintf(s, sizeof s, " %s / %s  x%g%s   Space Left Right Up Down Enter Esc ",
+             time_text(p.pass()).c_str(), time_text(p.total()).c_str(), speeds[speed],
+             paused ? "  paused" : "");
     textout_ex(buf, font, s, 0, buf_y - 10, 15, 0);
 }
 
@@ -175,7 +178,8 @@ bool watch(ReplayPlayer &p)
         while (keypressed()) {
             switch (readkey() >> 8) {
             case KEY_ESC: escape = true; break;
-            case KEY_ENTER: case KEY_ENTER_PAD: enter = true; break;
+            case KEY_ENTER:
+            case KEY_ENTER_PAD: enter = true; break;
             case KEY_SPACE: paused = !paused; break;
             case KEY_RIGHT: p.seek(p.pass() + JUMP, true); break;
             case KEY_LEFT: p.seek(p.pass() > JUMP ? p.pass() - JUMP : 0, true); break;

@@ -55,7 +55,10 @@ bool port_number(const char *value)
 }
 
 // A key: the library's name or the X11 one (sys/keynames.h).
-bool key_name(const char *value) { return Sys_Key_code(value) != 0; }
+bool key_name(const char *value)
+{
+    return Sys_Key_code(value) != 0;
+}
 
 // How many replays are kept: a count, 0 for all.
 bool replay_count(const char *value)
@@ -68,8 +71,8 @@ bool replay_count(const char *value)
 void add_side(std::vector<Entry> &t, int side, const char *pad)
 {
     for (int c = 0; c < CONTROL_COUNT; c++)
-        t.push_back({side_names[side], control_names[c], Sys_Key_name(default_keys[side][c]), nullptr, key_name, "",
-                     FROM_DEFAULT});
+        t.push_back({side_names[side], control_names[c], Sys_Key_name(default_keys[side][c]), nullptr,
+                     key_name, "", FROM_DEFAULT});
     t.push_back({side_names[side], "pad", pad, "0|1|2|3|4", nullptr, "", FROM_DEFAULT});
     t.push_back({side_names[side], "rumble", "on", "on|off", nullptr, "", FROM_DEFAULT});
 }
@@ -93,7 +96,10 @@ std::vector<Entry> &table()
     return t;
 }
 
-bool same(const char *a, const char *b) { return strcasecmp(a, b) == 0; }
+bool same(const char *a, const char *b)
+{
+    return strcasecmp(a, b) == 0;
+}
 
 Entry *find(const char *section, const char *name)
 {
@@ -154,7 +160,8 @@ size_t distance(const std::string &a, const std::string &b)
                 d[i][j] = i + j;
                 continue;
             }
-            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (same_letter(i - 1, j - 1) ? 0 : 1)});
+            d[i][j] = std::min(
+                {d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (same_letter(i - 1, j - 1) ? 0 : 1)});
             if (i > 1 && j > 1 && same_letter(i - 1, j - 2) && same_letter(i - 2, j - 1))
                 d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
         }
@@ -246,31 +253,30 @@ void default_path()
 
 void usage(FILE *out)
 {
-    fprintf(out,
-            "Usage: vennaroikka [OPTION]...\n"
-            "A duel of two ships on one keyboard.\n"
-            "\n"
-            "  --window            play in a window\n"
-            "  --fullscreen        play on the whole screen\n"
-            "  --scale auto|fit|1|2|3|4\n"
-            "                      how much the picture is enlarged\n"
-            "  --bot designed|easy|normal|hard\n"
-            "                      the bot: the designed walker, or one that fights back\n"
-            "  --config FILE       read the settings from FILE\n"
-            "  --replay FILE|last  watch a replay (Enter: play on from there)\n"
-            "  --verify            with --replay: check it without a window and exit\n"
-            "  --force             with --replay: play one made with other data files\n"
-            "  --export-video OUT  with --replay: make it into a video (.mp4, .webm or .gif)\n"
-            "  --video-scale N     each pixel of the video N x N (1 to 4, 1 unless given)\n"
-            "  --setup-keys        choose both players' keys and try them\n"
-            "  --host [PORT]       host an online game (port 45000 unless set)\n"
-            "  --join [ADDRESS[:PORT]]\n"
-            "                      join an online game; alone, one on this network\n"
-            "  --help              show this help and exit\n"
-            "  --version           show the version and exit\n"
-            "\n"
-            "Settings: $XDG_CONFIG_HOME/vennaroikka/settings.cfg (or ~/.config/...).\n"
-            "Replays: $XDG_DATA_HOME/vennaroikka/replays (or ~/.local/share/...).\n");
+    fprintf(out, "Usage: vennaroikka [OPTION]...\n"
+                 "A duel of two ships on one keyboard.\n"
+                 "\n"
+                 "  --window            play in a window\n"
+                 "  --fullscreen        play on the whole screen\n"
+                 "  --scale auto|fit|1|2|3|4\n"
+                 "                      how much the picture is enlarged\n"
+                 "  --bot designed|easy|normal|hard\n"
+                 "                      the bot: the designed walker, or one that fights back\n"
+                 "  --config FILE       read the settings from FILE\n"
+                 "  --replay FILE|last  watch a replay (Enter: play on from there)\n"
+                 "  --verify            with --replay: check it without a window and exit\n"
+                 "  --force             with --replay: play one made with other data files\n"
+                 "  --export-video OUT  with --replay: make it into a video (.mp4, .webm or .gif)\n"
+                 "  --video-scale N     each pixel of the video N x N (1 to 4, 1 unless given)\n"
+                 "  --setup-keys        choose both players' keys and try them\n"
+                 "  --host [PORT]       host an online game (port 45000 unless set)\n"
+                 "  --join [ADDRESS[:PORT]]\n"
+                 "                      join an online game; alone, one on this network\n"
+                 "  --help              show this help and exit\n"
+                 "  --version           show the version and exit\n"
+                 "\n"
+                 "Settings: $XDG_CONFIG_HOME/vennaroikka/settings.cfg (or ~/.config/...).\n"
+                 "Replays: $XDG_DATA_HOME/vennaroikka/replays (or ~/.local/share/...).\n");
 }
 
 int bad_option(const char *what)
@@ -393,7 +399,8 @@ Found read_whole(const char *path, std::string &text, std::string &why)
     }
     char block[8192];
     ssize_t n = 0;
-    while (text.size() <= SETTINGS_MOST_BYTES && ((n = read(fd, block, sizeof block)) > 0 || (n < 0 && errno == EINTR)))
+    while (text.size() <= SETTINGS_MOST_BYTES &&
+           ((n = read(fd, block, sizeof block)) > 0 || (n < 0 && errno == EINTR)))
         if (n > 0)
             text.append(block, size_t(n));
     const int error = errno;
@@ -430,8 +437,9 @@ void read_section(const char *section)
             continue;
         const std::string value = trimmed(get_config_string(section, keys[i], ""));
         if (!allowed(*e, value.c_str())) {
-            const std::string why = std::string("not one of ") + (e->allowed ? e->allowed : "the names it takes") +
-                                    ", using " + (e->fallback[0] ? e->fallback : "the default");
+            const std::string why = std::string("not one of ") +
+                                    (e->allowed ? e->allowed : "the names it takes") + ", using " +
+                                    (e->fallback[0] ? e->fallback : "the default");
             warn(section, keys[i], value.c_str(), why.c_str());
             continue;
         }
@@ -494,7 +502,8 @@ int Settings_command_line(int argc, char **argv)
             if (a == "--export-video")
                 video_wanted = v;
             else if (strlen(v) != 1 || *v < '1' || *v > '4')
-                return bad_option(("bad value for '--video-scale': '" + std::string(v) + "' (1 to 4)").c_str());
+                return bad_option(
+                    ("bad value for '--video-scale': '" + std::string(v) + "' (1 to 4)").c_str());
             else
                 video_scale = *v - '0';
         } else if (a == "--host") {
@@ -577,7 +586,8 @@ void Settings_read()
     free_config_entries(&loose);
     pop_config_state();
     if (warnings > MOST_WARNINGS)
-        fprintf(stderr, "vennaroikka: %s: %d more warnings not shown\n", settings_file, warnings - MOST_WARNINGS);
+        fprintf(stderr, "vennaroikka: %s: %d more warnings not shown\n", settings_file,
+                warnings - MOST_WARNINGS);
 }
 
 bool Setting_from_command_line(const char *section, const char *name)

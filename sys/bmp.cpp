@@ -33,12 +33,24 @@ bool refuse(const std::string &why)
     return false;
 }
 
-bool damaged() { return refuse("is cut short or damaged: its sizes do not fit the file"); }
+bool damaged()
+{
+    return refuse("is cut short or damaged: its sizes do not fit the file");
+}
 
 // Little-endian fields at an offset already known to lie inside the file.
-uint32_t le16(long at) { return bytes[at] | (bytes[at + 1] << 8); }
-uint32_t le32(long at) { return le16(at) | (le16(at + 2) << 16); }
-long n() { return long(bytes.size()); }
+uint32_t le16(long at)
+{
+    return bytes[at] | (bytes[at + 1] << 8);
+}
+uint32_t le32(long at)
+{
+    return le16(at) | (le16(at + 2) << 16);
+}
+long n()
+{
+    return long(bytes.size());
+}
 
 bool read_file(const char *name)
 {
@@ -93,7 +105,10 @@ struct Picture {
 
 Picture pic;
 
-void set_index(long x, long y, int i) { pic.index[y * pic.w + x] = i; }
+void set_index(long x, long y, int i)
+{
+    pic.index[y * pic.w + x] = i;
+}
 
 // RLE8 and RLE4, bottom row first: runs, ends of line, jumps and literal
 // stretches, which must all stay inside the picture; a literal stretch is
@@ -179,10 +194,11 @@ bool decode()
     bool fields = (compression == BI_BITFIELDS || compression == BI_ALPHABITFIELDS) && bits == 32;
     if (compression != BI_RGB && !rle && !fields) {
         const char *what = compression_name(compression);
-        return refuse(std::string("is compressed ") +
-                      (what ? std::string("as ") + what : "in a way numbered " + std::to_string(compression)) +
-                      " at " + std::to_string(bits) +
-                      " bits: the game reads pictures stored as they are, RLE8 at 8 bits and RLE4 at 4 bits");
+        return refuse(
+            std::string("is compressed ") +
+            (what ? std::string("as ") + what : "in a way numbered " + std::to_string(compression)) + " at " +
+            std::to_string(bits) +
+            " bits: the game reads pictures stored as they are, RLE8 at 8 bits and RLE4 at 4 bits");
     }
     if (rle && top_down)
         return damaged();

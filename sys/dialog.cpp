@@ -8,7 +8,8 @@
 #include <initializer_list>
 
 int (*Sys_dialog_hook)(DIALOG *, int) = nullptr;
-int (*Sys_alert_hook)(const char *, const char *, const char *, const char *, const char *, int, int) = nullptr;
+int (*Sys_alert_hook)(const char *, const char *, const char *, const char *, const char *, int,
+                      int) = nullptr;
 
 namespace {
 
@@ -47,11 +48,18 @@ DIALOG alert_box[A_END + 1] = {
 };
 char no_text[] = "";
 
-void *text(const char *s) { return const_cast<char *>(s ? s : no_text); }
+void *text(const char *s)
+{
+    return const_cast<char *>(s ? s : no_text);
+}
 
-int width(const char *s) { return s ? text_length(font, s) : 0; }
+int width(const char *s)
+{
+    return s ? text_length(font, s) : 0;
+}
 
-void lay_out_alert(const char *s1, const char *s2, const char *s3, const char *b1, const char *b2, int c1, int c2)
+void lay_out_alert(const char *s1, const char *s2, const char *s3, const char *b1, const char *b2, int c1,
+                   int c2)
 {
     const int space = text_length(font, " "), line = text_height(font);
     int longest = width(s1);
@@ -63,7 +71,8 @@ void lay_out_alert(const char *s1, const char *s2, const char *s3, const char *b
         longest = button_w * buttons;
     const int w = longest + space * 4, h = line * 8;
     const int x = (800 - w) / 2, y = (600 - h) / 2;
-    alert_box[A_BOX] = {d_shadow_box_proc, x, y, w, h, gui_fg_color, gui_bg_color, 0, 0, 0, 0, nullptr, nullptr, nullptr};
+    alert_box[A_BOX] = {d_shadow_box_proc, x,       y,      w, h, gui_fg_color, gui_bg_color, 0, 0, 0, 0,
+                        nullptr,           nullptr, nullptr};
     const char *lines[] = {s1, s2, s3};
     for (int i = 0; i < 3; i++) {
         DIALOG &d = alert_box[A_S1 + i];
@@ -74,7 +83,10 @@ void lay_out_alert(const char *s1, const char *s2, const char *s3, const char *b
         d.bg = -1;
         d.dp = text(lines[i]);
     }
-    struct { const char *label; int key; } const b[] = {{b1, c1}, {b2, c2}};
+    struct {
+        const char *label;
+        int key;
+    } const b[] = {{b1, c1}, {b2, c2}};
     for (int i = 0; i < 2; i++) {
         DIALOG &d = alert_box[A_B1 + i];
         d.x = x + w / 2 - button_w / 2;

@@ -10,5 +10,5 @@ int Sys_Alert(const char *s1, const char *s2, const char *s3, const char *b1, co
 
 // Stand-ins for the modal calls, for tests; null in the game.
 extern int (*Sys_dialog_hook)(DIALOG *dialog, int focus);
-extern int (*Sys_alert_hook)(const char *s1, const char *s2, const char *s3,
-                             const char *b1, const char *b2, int c1, int c2);
+extern int (*Sys_alert_hook)(const char *s1, const char *s2, const char *s3, const char *b1, const char *b2,
+                             int c1, int c2);

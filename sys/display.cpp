@@ -69,7 +69,10 @@ int pointer_b()
 }
 
 // The window at the largest whole scale that fits 90 % of the desktop.
-int window_scale() { return Sys_desktop_w > 0 ? whole_fit(Sys_desktop_w * 9 / 10, Sys_desktop_h * 9 / 10) : 1; }
+int window_scale()
+{
+    return Sys_desktop_w > 0 ? whole_fit(Sys_desktop_w * 9 / 10, Sys_desktop_h * 9 / 10) : 1;
+}
 
 } // namespace
 
@@ -135,7 +138,8 @@ int Sys_Display_start()
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         const char *display = getenv("DISPLAY");
         if (!getenv("SDL_VIDEODRIVER") && (!display || !*display) && !getenv("WAYLAND_DISPLAY"))
-            snprintf(allegro_error, ALLEGRO_ERROR_SIZE, "no desktop display to open a window on (DISPLAY is not set)");
+            snprintf(allegro_error, ALLEGRO_ERROR_SIZE,
+                     "no desktop display to open a window on (DISPLAY is not set)");
         else
             snprintf(allegro_error, ALLEGRO_ERROR_SIZE, "%s", SDL_GetError());
         return 1;
@@ -144,11 +148,13 @@ int Sys_Display_start()
     // where there is no desktop: the game opens only where it can be seen,
     // unless SDL_VIDEODRIVER asks for another on purpose.
     const char *driver = SDL_GetCurrentVideoDriver();
-    if (!getenv("SDL_VIDEODRIVER") && driver && strcmp(driver, "x11") != 0 && strcmp(driver, "wayland") != 0) {
+    if (!getenv("SDL_VIDEODRIVER") && driver && strcmp(driver, "x11") != 0 &&
+        strcmp(driver, "wayland") != 0) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         const char *display = getenv("DISPLAY");
-        snprintf(allegro_error, ALLEGRO_ERROR_SIZE, "no X or Wayland display could be opened (DISPLAY is %s%s%s)",
-                 display ? "\"" : "", display ? display : "not set", display ? "\"" : "");
+        snprintf(allegro_error, ALLEGRO_ERROR_SIZE,
+                 "no X or Wayland display could be opened (DISPLAY is %s%s%s)", display ? "\"" : "",
+                 display ? display : "not set", display ? "\"" : "");
         return 1;
     }
     return 0;
@@ -165,8 +171,8 @@ int Sys_Display_open(int mode, int scale)
     }
     Sys_Display_plan(mode, scale);
     if (Sys_scale_lowered)
-        fprintf(stderr, "vennaroikka: scale %d does not fit the %d x %d desktop: playing at scale %d\n", Sys_scale_lowered,
-               Sys_desktop_w, Sys_desktop_h, Sys_frame_w / FRAME_W);
+        fprintf(stderr, "vennaroikka: scale %d does not fit the %d x %d desktop: playing at scale %d\n",
+                Sys_scale_lowered, Sys_desktop_w, Sys_desktop_h, Sys_frame_w / FRAME_W);
     Uint32 flags = SDL_WINDOW_RESIZABLE | (Sys_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     // Asked to present through OpenGL, SDL would make the window again for
     // it at the first frame: made for it from the start.
@@ -235,7 +241,16 @@ void Sys_Display_resized(int w, int h)
     Sys_Screen_changed();
 }
 
-SDL_Window *Sys_Window() { return window; }
+SDL_Window *Sys_Window()
+{
+    return window;
+}
 
-int Sys_Pointer_x() { return frame_of(mouse_x, Sys_frame_x, Sys_frame_w, FRAME_W); }
-int Sys_Pointer_y() { return frame_of(mouse_y, Sys_frame_y, Sys_frame_h, FRAME_H); }
+int Sys_Pointer_x()
+{
+    return frame_of(mouse_x, Sys_frame_x, Sys_frame_w, FRAME_W);
+}
+int Sys_Pointer_y()
+{
+    return frame_of(mouse_y, Sys_frame_y, Sys_frame_h, FRAME_H);
+}

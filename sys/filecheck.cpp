@@ -60,7 +60,10 @@ bool be32(Span &s, long &v)
     return true;
 }
 
-long signed16(long v) { return v >= 0x8000 ? v - 0x10000 : v; }
+long signed16(long v)
+{
+    return v >= 0x8000 ? v - 0x10000 : v;
+}
 
 // A regular file of at most `limit` bytes, read whole.
 bool read_file(const char *name, long limit, std::vector<unsigned char> &out)
@@ -91,8 +94,10 @@ bool check_bitmap(Span c, Kind &kind)
     long bytes;
     switch (bits) {
     case 8: bytes = 1; break;
-    case 15: case 16: bytes = 2; break;
-    case 24: case 32: bytes = 3; break;
+    case 15:
+    case 16: bytes = 2; break;
+    case 24:
+    case 32: bytes = 3; break;
     case -32: bytes = 4; break;
     default: return false;
     }
@@ -140,23 +145,16 @@ bool check_object(long type, Span c, int depth, Kind &kind)
 {
     kind = KIND_OTHER;
     switch (type) {
-    case DAT_BITMAP:
-        return check_bitmap(c, kind);
-    case DAT_PALETTE:
-        kind = KIND_PALETTE;
-        return check_palette(c);
-    case DAT_SAMPLE:
-        kind = KIND_SAMPLE;
-        return check_sample(c);
-    case DAT_FILE:
-        return depth < MAX_DEPTH && check_objects(c, depth + 1, nullptr) && c.n == 0;
+    case DAT_BITMAP: return check_bitmap(c, kind);
+    case DAT_PALETTE: kind = KIND_PALETTE; return check_palette(c);
+    case DAT_SAMPLE: kind = KIND_SAMPLE; return check_sample(c);
+    case DAT_FILE: return depth < MAX_DEPTH && check_objects(c, depth + 1, nullptr) && c.n == 0;
     case DAT_END:
         // The library marks the end of its list of objects with this type:
         // one in the middle would hide every object after it, so the
         // positions the game reads there would not be objects of the file.
         return false;
-    default:
-        return true;
+    default: return true;
     }
 }
 
@@ -185,13 +183,34 @@ long memory_fread(void *to, long n, void *m)
     return got;
 }
 
-int memory_fclose(void *) { return 0; }
-int memory_ungetc(int, void *) { return EOF; }
-int memory_putc(int, void *) { return EOF; }
-long memory_fwrite(const void *, long, void *) { return 0; }
-int memory_fseek(void *, int) { return -1; }
-int memory_feof(void *m) { return static_cast<Memory *>(m)->bytes.n == 0; }
-int memory_ferror(void *) { return 0; }
+int memory_fclose(void *)
+{
+    return 0;
+}
+int memory_ungetc(int, void *)
+{
+    return EOF;
+}
+int memory_putc(int, void *)
+{
+    return EOF;
+}
+long memory_fwrite(const void *, long, void *)
+{
+    return 0;
+}
+int memory_fseek(void *, int)
+{
+    return -1;
+}
+int memory_feof(void *m)
+{
+    return static_cast<Memory *>(m)->bytes.n == 0;
+}
+int memory_ferror(void *)
+{
+    return 0;
+}
 
 PACKFILE_VTABLE memory_vtable = {memory_fclose, memory_getc,  memory_ungetc, memory_fread, memory_putc,
                                  memory_fwrite, memory_fseek, memory_feof,   memory_ferror};
@@ -361,9 +380,18 @@ bool Sys_Datafile_ok(const char *name, const char *layout)
         return false;
     for (long i = 0; i < want; i++) {
         switch (layout[i]) {
-        case 'B': if (kinds[i] != KIND_BITMAP8) return false; break;
-        case 'P': if (kinds[i] != KIND_PALETTE) return false; break;
-        case 'S': if (kinds[i] != KIND_SAMPLE) return false; break;
+        case 'B':
+            if (kinds[i] != KIND_BITMAP8)
+                return false;
+            break;
+        case 'P':
+            if (kinds[i] != KIND_PALETTE)
+                return false;
+            break;
+        case 'S':
+            if (kinds[i] != KIND_SAMPLE)
+                return false;
+            break;
         default: break;
         }
     }

@@ -39,11 +39,14 @@ void Sys_Window_icon(SDL_Window *window)
 {
     const char *const *xpm = Sys_icon_xpm();
     int w, h, colours, chars;
-    if (sscanf(xpm[0], "%d %d %d %d", &w, &h, &colours, &chars) != 4 || w <= 0 || h <= 0 || chars < 1 || chars > 2)
+    if (sscanf(xpm[0], "%d %d %d %d", &w, &h, &colours, &chars) != 4 || w <= 0 || h <= 0 || chars < 1 ||
+        chars > 2)
         return;
     static Uint32 table[65536];
-    auto index = [chars](const char *p) { return chars == 1 ? static_cast<unsigned char>(p[0]) :
-                  static_cast<unsigned char>(p[0]) << 8 | static_cast<unsigned char>(p[1]); };
+    auto index = [chars](const char *p) {
+        return chars == 1 ? static_cast<unsigned char>(p[0])
+                          : static_cast<unsigned char>(p[0]) << 8 | static_cast<unsigned char>(p[1]);
+    };
     for (int i = 0; i < colours; i++) {
         Uint32 argb;
         if (!colour_of(xpm[1 + i], chars, argb))
@@ -55,7 +58,8 @@ void Sys_Window_icon(SDL_Window *window)
         return;
     for (int y = 0; y < h; y++) {
         const char *row = xpm[1 + colours + y];
-        Uint32 *out = reinterpret_cast<Uint32 *>(static_cast<char *>(icon->pixels) + std::ptrdiff_t(y) * icon->pitch);
+        Uint32 *out =
+            reinterpret_cast<Uint32 *>(static_cast<char *>(icon->pixels) + std::ptrdiff_t(y) * icon->pitch);
         for (int x = 0; x < w && row[std::ptrdiff_t(x) * chars]; x++)
             out[x] = table[index(row + std::ptrdiff_t(x) * chars)];
     }

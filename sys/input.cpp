@@ -28,18 +28,12 @@ int control_character(SDL_Keycode sym)
 {
     switch (sym) {
     case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-        return '\r';
-    case SDLK_ESCAPE:
-        return 27;
-    case SDLK_BACKSPACE:
-        return 8;
-    case SDLK_TAB:
-        return '\t';
-    case SDLK_DELETE:
-        return 127;
-    default:
-        return 0;
+    case SDLK_KP_ENTER: return '\r';
+    case SDLK_ESCAPE: return 27;
+    case SDLK_BACKSPACE: return 8;
+    case SDLK_TAB: return '\t';
+    case SDLK_DELETE: return 127;
+    default: return 0;
     }
 }
 
@@ -119,20 +113,15 @@ void window_event(const SDL_WindowEvent &e)
         Sys_Display_resized(e.data1, e.data2);
         Sys_Screen_refresh();
         break;
-    case SDL_WINDOWEVENT_EXPOSED:
-        Sys_Screen_refresh();
-        break;
+    case SDL_WINDOWEVENT_EXPOSED: Sys_Screen_refresh(); break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
         // Keys let go of elsewhere never come back up here.
         for (int k = 0; k < KEY_MAX; k++)
             key[k] = 0;
         key_shifts = 0;
         break;
-    case SDL_WINDOWEVENT_CLOSE:
-        Sys_quit_close();
-        break;
-    default:
-        break;
+    case SDL_WINDOWEVENT_CLOSE: Sys_quit_close(); break;
+    default: break;
     }
 }
 
@@ -148,12 +137,8 @@ void Sys_Input_read()
             flush_pending();
         switch (e.type) {
         case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            key_event(e.key);
-            break;
-        case SDL_TEXTINPUT:
-            typed(e.text.text);
-            break;
+        case SDL_KEYUP: key_event(e.key); break;
+        case SDL_TEXTINPUT: typed(e.text.text); break;
         case SDL_MOUSEMOTION:
             mouse_x = e.motion.x;
             mouse_y = e.motion.y;
@@ -165,18 +150,11 @@ void Sys_Input_read()
             mouse_y = e.button.y;
             mouse_b = button_bits(SDL_GetMouseState(nullptr, nullptr));
             break;
-        case SDL_WINDOWEVENT:
-            window_event(e.window);
-            break;
-        case SDL_QUIT:
-            Sys_quit_close();
-            break;
+        case SDL_WINDOWEVENT: window_event(e.window); break;
+        case SDL_QUIT: Sys_quit_close(); break;
         case SDL_CONTROLLERDEVICEADDED:
-        case SDL_CONTROLLERDEVICEREMOVED:
-            Sys_Pads_event(e);
-            break;
-        default:
-            break;
+        case SDL_CONTROLLERDEVICEREMOVED: Sys_Pads_event(e); break;
+        default: break;
         }
     }
     flush_pending();

@@ -6,4 +6,3 @@
 
 // Reads everything the desktop has sent so far; called at each tick of the pace.
 void Sys_Input_read();
-

@@ -11,11 +11,11 @@ namespace {
 
 struct Key_name {
     int code;
-    const char *name;  // the library's constant less its KEY_
-    const char *shown; // on the help and the key caps
-    const char *x11;   // what the library's scancode_to_name said under X11 (older settings files)
+    const char *name;      // the library's constant less its KEY_
+    const char *shown;     // on the help and the key caps
+    const char *x11;       // what the library's scancode_to_name said under X11 (older settings files)
     SDL_Scancode scancode; // where the key sits on the board
-    char us;           // what it types on the designed (US) layout; 0 for keys that type nothing
+    char us;               // what it types on the designed (US) layout; 0 for keys that type nothing
 };
 
 const Key_name names[] = {

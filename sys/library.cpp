@@ -15,10 +15,22 @@ namespace {
 
 // The library's system driver "none" has no locks; its timer (which the
 // dialogs start for their double clicks) takes one.
-void *create_lock() { return new std::recursive_mutex; }
-void destroy_lock(void *m) { delete static_cast<std::recursive_mutex *>(m); }
-void lock(void *m) { static_cast<std::recursive_mutex *>(m)->lock(); }
-void unlock(void *m) { static_cast<std::recursive_mutex *>(m)->unlock(); }
+void *create_lock()
+{
+    return new std::recursive_mutex;
+}
+void destroy_lock(void *m)
+{
+    delete static_cast<std::recursive_mutex *>(m);
+}
+void lock(void *m)
+{
+    static_cast<std::recursive_mutex *>(m)->lock();
+}
+void unlock(void *m)
+{
+    static_cast<std::recursive_mutex *>(m)->unlock();
+}
 
 // The library's timer callbacks, each at its period, called from one thread.
 struct Callback {
@@ -122,10 +134,22 @@ void timer_exit()
         caller.join();
 }
 
-int timer_install(void (*proc)(), long speed) { return add(proc, nullptr, nullptr, speed); }
-void timer_remove(void (*proc)()) { drop(proc, nullptr, nullptr); }
-int timer_install_param(void (*proc)(void *), void *param, long speed) { return add(nullptr, proc, param, speed); }
-void timer_remove_param(void (*proc)(void *), void *param) { drop(nullptr, proc, param); }
+int timer_install(void (*proc)(), long speed)
+{
+    return add(proc, nullptr, nullptr, speed);
+}
+void timer_remove(void (*proc)())
+{
+    drop(proc, nullptr, nullptr);
+}
+int timer_install_param(void (*proc)(void *), void *param, long speed)
+{
+    return add(nullptr, proc, param, speed);
+}
+void timer_remove_param(void (*proc)(void *), void *param)
+{
+    drop(nullptr, proc, param);
+}
 
 void timer_rest(unsigned ms, void (*callback)())
 {
@@ -139,12 +163,25 @@ void timer_rest(unsigned ms, void (*callback)())
 }
 
 TIMER_DRIVER game_timer = {
-    AL_ID('V', 'N', 'R', 'K'), empty_string, empty_string, "game's timer",
-    timer_init, timer_exit, timer_install, timer_remove, timer_install_param, timer_remove_param,
-    nullptr, nullptr, timer_rest,
+    AL_ID('V', 'N', 'R', 'K'),
+    empty_string,
+    empty_string,
+    "game's timer",
+    timer_init,
+    timer_exit,
+    timer_install,
+    timer_remove,
+    timer_install_param,
+    timer_remove_param,
+    nullptr,
+    nullptr,
+    timer_rest,
 };
 _DRIVER_INFO game_timers[] = {{AL_ID('V', 'N', 'R', 'K'), &game_timer, TRUE}, {0, nullptr, 0}};
-_DRIVER_INFO *timer_list() { return game_timers; }
+_DRIVER_INFO *timer_list()
+{
+    return game_timers;
+}
 
 // readkey() with no keyboard driver returns at once unless this is set: it
 // waits through the game's pace, whose input reading fills the key buffer.

@@ -8,7 +8,7 @@
 namespace {
 
 constexpr int UNITY = 1 << 14; // a gain of 1
-constexpr int CHUNK = 256;  // frames summed at a time, on the stack
+constexpr int CHUNK = 256;     // frames summed at a time, on the stack
 
 // 0 .. UNITY: vol × master × share, each out of 255, capped at 1.
 int gain(int vol, int master, int share)
@@ -18,14 +18,16 @@ int gain(int vol, int master, int share)
     return int(g * UNITY / full);
 }
 
-int16_t held(int32_t v) { return int16_t(std::clamp(v, -32768, 32767)); }
+int16_t held(int32_t v)
+{
+    return int16_t(std::clamp(v, -32768, 32767));
+}
 
 } // namespace
 
 Mixer::Mixer(int rate, int voices)
     : out_rate(std::max(rate, 1)), voice_count(std::clamp(voices, 1, MAX_VOICES)), voice(voice_count)
-{
-}
+{}
 
 void Mixer::set_volume(int volume)
 {
@@ -62,8 +64,8 @@ int Mixer::pick(int priority) const
             return i;
         if (v.priority > priority)
             continue;
-        if (best < 0 || v.priority < voice[best].priority
-            || (v.priority == voice[best].priority && v.started < voice[best].started))
+        if (best < 0 || v.priority < voice[best].priority ||
+            (v.priority == voice[best].priority && v.started < voice[best].started))
             best = i;
     }
     return best;
@@ -71,7 +73,8 @@ int Mixer::pick(int priority) const
 
 int Mixer::play(const SAMPLE *spl, int vol, int pan, int freq)
 {
-    if (!spl || !spl->data || spl->len == 0 || spl->freq <= 0 || freq <= 0 || (spl->bits != 8 && spl->bits != 16))
+    if (!spl || !spl->data || spl->len == 0 || spl->freq <= 0 || freq <= 0 ||
+        (spl->bits != 8 && spl->bits != 16))
         return -1;
     const uint64_t step = uint64_t(spl->freq) * uint64_t(freq) * 65536 / (1000ULL * uint64_t(out_rate));
     if (step == 0 || step > UINT32_MAX)

@@ -36,10 +36,10 @@ public:
     // allocates, so it can run in the sound device's callback.
     void render(int16_t *out, int frames);
 
-    void set_volume(int master); // 0 .. 255, 255 (full) at the start
+    void set_volume(int master);  // 0 .. 255, 255 (full) at the start
     void set_flip_pan(bool flip); // left and right swapped
     void stop_all();
-    int playing();               // voices sounding
+    int playing(); // voices sounding
     int rate() const { return out_rate; }
 
 private:
@@ -50,7 +50,7 @@ private:
         uint32_t step = 0;         // 16.16: sample frames per frame written
         int left = 0, right = 0;   // gains, 16384 for the sample's own level
         int priority = 0;
-        uint64_t started = 0;      // the order of plays, for taking the oldest
+        uint64_t started = 0; // the order of plays, for taking the oldest
         bool on = false;
     };
 

@@ -41,8 +41,8 @@ void Sys_Notice(const char *program, const char *text)
     // Its own session: a signal to the game's process group (Ctrl-C, a
     // launcher's timeout) leaves it be, and the game's end does not wait on it.
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    char *argv[] = {const_cast<char *>("vennaroikka"), const_cast<char *>("--notice"), const_cast<char *>(text),
-                    nullptr};
+    char *argv[] = {const_cast<char *>("vennaroikka"), const_cast<char *>("--notice"),
+                    const_cast<char *>(text), nullptr};
     pid_t pid;
     posix_spawn(&pid, program, &actions, &attr, argv, environ);
     posix_spawnattr_destroy(&attr);

@@ -13,9 +13,9 @@ SDL_GameController *slot[PAD_SLOTS] = {};
 SDL_JoystickID slot_id[PAD_SLOTS] = {};
 
 const SDL_GameControllerButton button_of[PAD_INPUTS] = {
-    SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_DPAD_LEFT,
-    SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_B,
-    SDL_CONTROLLER_BUTTON_X, SDL_CONTROLLER_BUTTON_Y, SDL_CONTROLLER_BUTTON_START,
+    SDL_CONTROLLER_BUTTON_DPAD_UP,    SDL_CONTROLLER_BUTTON_DPAD_DOWN, SDL_CONTROLLER_BUTTON_DPAD_LEFT,
+    SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_CONTROLLER_BUTTON_A,         SDL_CONTROLLER_BUTTON_B,
+    SDL_CONTROLLER_BUTTON_X,          SDL_CONTROLLER_BUTTON_Y,         SDL_CONTROLLER_BUTTON_START,
     SDL_CONTROLLER_BUTTON_BACK,
 };
 const SDL_GameControllerAxis axis_of[PAD_AXES] = {SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY};
@@ -61,7 +61,10 @@ void drop(SDL_JoystickID id)
     take_all();
 }
 
-bool in_range(int n) { return started && n >= 0 && n < PAD_SLOTS && slot[n]; }
+bool in_range(int n)
+{
+    return started && n >= 0 && n < PAD_SLOTS && slot[n];
+}
 
 } // namespace
 
@@ -119,14 +122,20 @@ void Sys_Pads_event(const SDL_Event &e)
         drop(e.cdevice.which);
 }
 
-bool Sys_Pad_connected(int n) { return in_range(n); }
+bool Sys_Pad_connected(int n)
+{
+    return in_range(n);
+}
 
 bool Sys_Pad_held(int n, Pad_input input)
 {
     return in_range(n) && SDL_GameControllerGetButton(slot[n], button_of[input]) != 0;
 }
 
-int Sys_Pad_axis(int n, Pad_axis axis) { return in_range(n) ? SDL_GameControllerGetAxis(slot[n], axis_of[axis]) : 0; }
+int Sys_Pad_axis(int n, Pad_axis axis)
+{
+    return in_range(n) ? SDL_GameControllerGetAxis(slot[n], axis_of[axis]) : 0;
+}
 
 void Sys_Pad_rumble(int n, int low, int high, int ms)
 {

@@ -7,8 +7,16 @@ constexpr int PAD_SLOTS = 4;
 // The pad inputs the game knows, by their place on the pad (south is A on
 // most pads, east B, west X, north Y).
 enum Pad_input {
-    PAD_DPAD_UP, PAD_DPAD_DOWN, PAD_DPAD_LEFT, PAD_DPAD_RIGHT,
-    PAD_SOUTH, PAD_EAST, PAD_WEST, PAD_NORTH, PAD_START, PAD_BACK,
+    PAD_DPAD_UP,
+    PAD_DPAD_DOWN,
+    PAD_DPAD_LEFT,
+    PAD_DPAD_RIGHT,
+    PAD_SOUTH,
+    PAD_EAST,
+    PAD_WEST,
+    PAD_NORTH,
+    PAD_START,
+    PAD_BACK,
     PAD_INPUTS
 };
 enum Pad_axis { PAD_STICK_X, PAD_STICK_Y, PAD_AXES }; // the left stick, -32768 .. 32767, y down

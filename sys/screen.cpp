@@ -15,7 +15,7 @@ namespace {
 
 BITMAP *shown = nullptr; // what the screen shows, at frame size
 bool send_all = true;
-BITMAP *page = nullptr;  // what the dialogs draw on
+BITMAP *page = nullptr; // what the dialogs draw on
 BITMAP *with_pointer = nullptr;
 // The frame column of each column of the enlarged frame, made for this width.
 std::vector<int> column_of;
@@ -42,10 +42,16 @@ BITMAP *frame_sized(BITMAP *&b, int w, int h)
 
 // The first row (column) of the enlarged frame that shows frame row (column)
 // i of n; i may be n.
-int first(int i, int n, int size) { return static_cast<int>((static_cast<long long>(i) * size + n - 1) / n); }
+int first(int i, int n, int size)
+{
+    return static_cast<int>((static_cast<long long>(i) * size + n - 1) / n);
+}
 
 // A 6-bit palette level as an 8-bit one, as the library's own conversions make it.
-Uint8 level(unsigned char c) { return static_cast<Uint8>((c << 2) | (c >> 4)); }
+Uint8 level(unsigned char c)
+{
+    return static_cast<Uint8>((c << 2) | (c >> 4));
+}
 
 // Frame rows [y0, y1), columns [x0, x1), enlarged into the rows that row(r)
 // gives for the enlarged frame's row r, each frame pixel as pixel(index).
@@ -135,7 +141,8 @@ void send(BITMAP *frame, int y0, int y1, int x0, int x1)
         unsigned char *base = static_cast<unsigned char *>(surface->pixels);
         const int pitch = surface->pitch;
         auto row = [&](int r) {
-            return reinterpret_cast<uint32_t *>(base + static_cast<long>(Sys_frame_y + r) * pitch) + Sys_frame_x;
+            return reinterpret_cast<uint32_t *>(base + static_cast<long>(Sys_frame_y + r) * pitch) +
+                   Sys_frame_x;
         };
         enlarge_any<uint32_t>(frame, y0, y1, x0, x1, row, [](unsigned char c) { return window_pixel[c]; });
         presented.push_back({Sys_frame_x + b0, Sys_frame_y + r0, b1 - b0, r1 - r0});
@@ -217,13 +224,17 @@ bool take_surface()
 
 // The library's default pointer: an arrow, 1 inside, 2 its outline.
 const char arrow[16][11] = {
-    "2         ", "22        ", "212       ", "2112      ", "21112     ", "211112    ", "2111112   ", "21111112  ",
-    "211111112 ", "2111112222", "2112112   ", "212 2112  ", "22  2112  ", "     2112 ", "     2112 ", "      22  ",
+    "2         ", "22        ", "212       ", "2112      ", "21112     ", "211112    ",
+    "2111112   ", "21111112  ", "211111112 ", "2111112222", "2112112   ", "212 2112  ",
+    "22  2112  ", "     2112 ", "     2112 ", "      22  ",
 };
 
 } // namespace
 
-void Sys_Screen_changed() { send_all = true; }
+void Sys_Screen_changed()
+{
+    send_all = true;
+}
 
 void Sys_Screen_refresh()
 {

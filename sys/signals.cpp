@@ -18,8 +18,8 @@ namespace {
 const int quit_signals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
 constexpr int WATCHDOG_SECONDS = 2;
 
-sigset_t taken;            // the quit signals not ignored at start
-pthread_t game_thread;     // the only thread that runs the shutdown
+sigset_t taken;        // the quit signals not ignored at start
+pthread_t game_thread; // the only thread that runs the shutdown
 std::atomic<bool> installed{false};
 std::atomic<int> quit_signal{0};
 std::atomic<bool> closed{false}; // the window's close button
@@ -109,9 +109,15 @@ void Sys_signals_install()
     installed = true;
 }
 
-void Sys_quit_close() { closed = true; }
+void Sys_quit_close()
+{
+    closed = true;
+}
 
-int Sys_quit_signal() { return quit_signal; }
+int Sys_quit_signal()
+{
+    return quit_signal;
+}
 
 void Sys_quit_check()
 {

@@ -48,7 +48,10 @@ void alsa_complaint(const char *, int, const char *, int, const char *format, ..
 }
 
 // The device starts paused and is let go only once the mixer is there.
-void fill(void *, Uint8 *stream, int bytes) { mixer->render(reinterpret_cast<int16_t *>(stream), bytes / 4); }
+void fill(void *, Uint8 *stream, int bytes)
+{
+    mixer->render(reinterpret_cast<int16_t *>(stream), bytes / 4);
+}
 
 // The device, or 0 with the reason in why.
 SDL_AudioDeviceID open_device(bool alsa_only, int *rate, int *frames, char *why, size_t size)
@@ -154,6 +157,15 @@ void Sys_Sound_close()
     mixer.reset();
 }
 
-bool Sys_Sound_playing() { return device != 0; }
-int Sys_Sound_rate() { return device_rate; }
-int Sys_Sound_frames() { return device_frames; }
+bool Sys_Sound_playing()
+{
+    return device != 0;
+}
+int Sys_Sound_rate()
+{
+    return device_rate;
+}
+int Sys_Sound_frames()
+{
+    return device_frames;
+}

@@ -16,7 +16,7 @@ extern void (*Sys_sound_hook)(SAMPLE *spl, int vol, int pan, int freq);
 // the game plays silent. With digi_card = ALSA and no ALSA device, 1, with
 // the reason in allegro_error.
 int Sys_Sound_open();
-void Sys_Sound_close(); // closes the device and SDL's sound; the next open starts afresh
+void Sys_Sound_close();   // closes the device and SDL's sound; the next open starts afresh
 bool Sys_Sound_playing(); // whether a device plays the game's sounds
 // The open device's frames a second and frames each fill (its latency); 0 without one.
 int Sys_Sound_rate();

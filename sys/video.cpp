@@ -55,7 +55,8 @@ std::string av_text(int err)
 // The palette's colours in studio-range BT.601 (as swscale makes them),
 // each pixel enlarged, the colour of each 2 x 2 block their average: a table
 // look-up a pixel, several times quicker than swscale's own path from 8 bits.
-void to_yuv420(AVFrame *out, const uint8_t *pixels, int pitch, const uint8_t palette[256][3], const Video_format &f)
+void to_yuv420(AVFrame *out, const uint8_t *pixels, int pitch, const uint8_t palette[256][3],
+               const Video_format &f)
 {
     uint8_t Y[256];
     int U[256], V[256];
@@ -236,8 +237,8 @@ bool open_audio(Video_writer *v, const char *codec_name, std::string &error)
     avcodec_parameters_from_context(v->astream->codecpar, v->aenc);
 
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-    err = swr_alloc_set_opts2(&v->swr, &v->aenc->ch_layout, v->aenc->sample_fmt, v->aenc->sample_rate, &stereo,
-                              AV_SAMPLE_FMT_S16, v->format.sample_rate, 0, nullptr);
+    err = swr_alloc_set_opts2(&v->swr, &v->aenc->ch_layout, v->aenc->sample_fmt, v->aenc->sample_rate,
+                              &stereo, AV_SAMPLE_FMT_S16, v->format.sample_rate, 0, nullptr);
     if (err < 0 || swr_init(v->swr) < 0) {
         error = "cannot convert the sound";
         return false;
@@ -323,7 +324,8 @@ Video_writer *Video_open(const char *path, const Video_format &format, std::stri
         return nullptr;
     }
     // H.264 in 4:2:0 needs even sides.
-    if (pix == AV_PIX_FMT_YUV420P && ((format.width * format.scale) % 2 || (format.height * format.scale) % 2)) {
+    if (pix == AV_PIX_FMT_YUV420P &&
+        ((format.width * format.scale) % 2 || (format.height * format.scale) % 2)) {
         error = "a video of that size cannot be made";
         free_writer(v);
         return nullptr;
@@ -331,7 +333,8 @@ Video_writer *Video_open(const char *path, const Video_format &format, std::stri
     v->packet = av_packet_alloc();
     v->apacket = av_packet_alloc();
     if (avformat_alloc_output_context2(&v->out, nullptr, muxer, v->path.c_str()) < 0 || !v->out ||
-        !open_video(v, vcodec, pix, error) || (acodec && !open_audio(v, acodec, error)) || !start_file(v, error)) {
+        !open_video(v, vcodec, pix, error) || (acodec && !open_audio(v, acodec, error)) ||
+        !start_file(v, error)) {
         bool made = v->out && v->out->pb;
         free_writer(v);
         if (made)
@@ -416,7 +419,8 @@ bool Video_close(Video_writer *v, std::string &error)
         // What the resampler still holds, then the queue, then the encoder.
         uint8_t **rest = nullptr;
         int out_max = swr_get_out_samples(v->swr, 0);
-        if (out_max > 0 && av_samples_alloc_array_and_samples(&rest, nullptr, 2, out_max, v->aenc->sample_fmt, 0) >= 0) {
+        if (out_max > 0 &&
+            av_samples_alloc_array_and_samples(&rest, nullptr, 2, out_max, v->aenc->sample_fmt, 0) >= 0) {
             int n = swr_convert(v->swr, rest, out_max, nullptr, 0);
             if (n > 0)
                 av_audio_fifo_write(v->fifo, reinterpret_cast<void **>(rest), n);

@@ -19,8 +19,12 @@ void take_left(const AVFrame *f, std::vector<float> &out)
     for (int i = 0; i < n; i++) {
         switch (f->format) {
         case AV_SAMPLE_FMT_FLTP: out.push_back(reinterpret_cast<const float *>(f->data[0])[i]); break;
-        case AV_SAMPLE_FMT_FLT: out.push_back(reinterpret_cast<const float *>(f->data[0])[i * channels]); break;
-        case AV_SAMPLE_FMT_S16P: out.push_back(reinterpret_cast<const int16_t *>(f->data[0])[i] / 32768.0f); break;
+        case AV_SAMPLE_FMT_FLT:
+            out.push_back(reinterpret_cast<const float *>(f->data[0])[i * channels]);
+            break;
+        case AV_SAMPLE_FMT_S16P:
+            out.push_back(reinterpret_cast<const int16_t *>(f->data[0])[i] / 32768.0f);
+            break;
         case AV_SAMPLE_FMT_S16:
             out.push_back(reinterpret_cast<const int16_t *>(f->data[0])[i * channels] / 32768.0f);
             break;
@@ -76,8 +80,9 @@ Decoded decode(const std::string &path, const std::vector<size_t> *keep)
                 d.frames.emplace_back();
                 continue;
             }
-            sws = sws_getCachedContext(sws, frame->width, frame->height, AVPixelFormat(frame->format), d.width,
-                                       d.height, AV_PIX_FMT_RGB24, SWS_POINT, nullptr, nullptr, nullptr);
+            sws =
+                sws_getCachedContext(sws, frame->width, frame->height, AVPixelFormat(frame->format), d.width,
+                                     d.height, AV_PIX_FMT_RGB24, SWS_POINT, nullptr, nullptr, nullptr);
             std::vector<uint8_t> rgb(size_t(d.width) * d.height * 3);
             uint8_t *dst[1] = {rgb.data()};
             int pitch[1] = {d.width * 3};

@@ -13,8 +13,8 @@ struct Decoded {
     bool has_audio = false;
     double audio_seconds = 0;
     int sample_rate = 0;
-    std::vector<float> left;                  // the sound's left channel, -1 .. 1
-    double seconds = 0;                       // the file's length as its container gives it
+    std::vector<float> left; // the sound's left channel, -1 .. 1
+    double seconds = 0;      // the file's length as its container gives it
     std::string video_codec, audio_codec;
 };
 

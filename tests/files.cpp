@@ -63,4 +63,7 @@ std::vector<std::string> OpenFiles()
     return files;
 }
 
-std::string FileOf(FILE *f) { return link_target("/proc/self/fd/" + std::to_string(fileno(f))); }
+std::string FileOf(FILE *f)
+{
+    return link_target("/proc/self/fd/" + std::to_string(fileno(f)));
+}

@@ -34,8 +34,14 @@ std::vector<SoundCall> sounds;
 std::vector<unsigned> rests;
 std::function<void()> on_wait;
 
-static void log_sound(SAMPLE *spl, int vol, int pan, int freq) { sounds.push_back({spl, vol, pan, freq}); }
-static void log_rest(unsigned ms) { rests.push_back(ms); }
+static void log_sound(SAMPLE *spl, int vol, int pan, int freq)
+{
+    sounds.push_back({spl, vol, pan, freq});
+}
+static void log_rest(unsigned ms)
+{
+    rests.push_back(ms);
+}
 static void call_wait()
 {
     if (on_wait)
@@ -57,7 +63,10 @@ static int keep_selections(DIALOG *d, int)
     }
     return -1;
 }
-static int confirm_alert(const char *, const char *, const char *, const char *, const char *, int, int) { return 1; }
+static int confirm_alert(const char *, const char *, const char *, const char *, const char *, int, int)
+{
+    return 1;
+}
 
 void Headless()
 {
@@ -107,9 +116,19 @@ void FakeResources()
     data = fake_datafile(PIC_COUNT, 100, [](int i, int &w, int &h) {
         switch (i) {
         case PIC_PHASER: w = h = 4; break;
-        case PIC_CREDITS: case PIC_SPLASH2: w = 800; h = 600; break;
-        case PIC_PAUSE: w = 84; h = 30; break;
-        case PIC_BUTTONS: w = 300; h = 100; break;
+        case PIC_CREDITS:
+        case PIC_SPLASH2:
+            w = 800;
+            h = 600;
+            break;
+        case PIC_PAUSE:
+            w = 84;
+            h = 30;
+            break;
+        case PIC_BUTTONS:
+            w = 300;
+            h = 100;
+            break;
         default: w = h = 400; break;
         }
     });
@@ -125,7 +144,10 @@ void FakeResources()
         static const int sizes[] = {24, 26, 28, 26, 30, 24, 26, 30, 24, 24, 24};
         w = h = i < 11 ? sizes[i] : 24;
     });
-    missiles = fake_datafile(MIS_COUNT, 60, [](int, int &w, int &h) { w = 6; h = 10; });
+    missiles = fake_datafile(MIS_COUNT, 60, [](int, int &w, int &h) {
+        w = 6;
+        h = 10;
+    });
     textures = fake_datafile(TEX_COUNT, 130, [](int, int &w, int &h) { w = h = 10; });
     sound01 = fake_sounds(SND_COUNT);
     sound02 = fake_sounds(VOICE_SAMPLES);
@@ -145,10 +167,14 @@ void FakeResources()
 
 int FakeColour(DATAFILE *df, int i)
 {
-    if (df == data) return 100 + i;
-    if (df == ship) return 20 + i;
-    if (df == missiles) return 60 + i;
-    if (df == textures) return 130 + i;
+    if (df == data)
+        return 100 + i;
+    if (df == ship)
+        return 20 + i;
+    if (df == missiles)
+        return 60 + i;
+    if (df == textures)
+        return 130 + i;
     return -1;
 }
 
@@ -180,7 +206,8 @@ void ResetGame()
     Sys_dialog_hook = keep_selections;
     Sys_alert_hook = confirm_alert;
     Lopet = 0;
-    for (int &b : ButtonStatus) b = 0;
+    for (int &b : ButtonStatus)
+        b = 0;
     // MAP is one of the four streams or already closed: never closed on its own.
     MAP = nullptr;
     close_stream(map00);
@@ -247,7 +274,10 @@ void StartTwoPlayer(int red_ship, int green_ship)
     NewGame_setup();
 }
 
-int Chosen_skill() { return Skill_named(Setting("bot", "skill")); }
+int Chosen_skill()
+{
+    return Skill_named(Setting("bot", "skill"));
+}
 
 void StartBot(int red_ship)
 {
@@ -262,7 +292,10 @@ void Place(alus &ufo, int x, int y, int suunta)
     ufo.suunta = suunta;
 }
 
-void Wall(int row, int col) { palikka[row][col] = 1; }
+void Wall(int row, int col)
+{
+    palikka[row][col] = 1;
+}
 
 int Count(SAMPLE *spl)
 {
@@ -272,4 +305,7 @@ int Count(SAMPLE *spl)
     return n;
 }
 
-SAMPLE *Effect(int object) { return Smp(sound01, object); }
+SAMPLE *Effect(int object)
+{
+    return Smp(sound01, object);
+}

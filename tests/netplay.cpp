@@ -126,7 +126,10 @@ public:
         close(near);
         close(far);
     }
-    void Start() { runner = std::thread([this] { run(); }); }
+    void Start()
+    {
+        runner = std::thread([this] { run(); });
+    }
     int port = 0;
 
 private:
@@ -169,10 +172,11 @@ private:
                 }
                 const Held &h = held[i];
                 if (h.to_host)
-                    sendto(far, h.bytes.data(), h.bytes.size(), 0, reinterpret_cast<const sockaddr *>(&host), sizeof host);
+                    sendto(far, h.bytes.data(), h.bytes.size(), 0, reinterpret_cast<const sockaddr *>(&host),
+                           sizeof host);
                 else if (have_joiner)
-                    sendto(near, h.bytes.data(), h.bytes.size(), 0, reinterpret_cast<const sockaddr *>(&joiner),
-                           sizeof joiner);
+                    sendto(near, h.bytes.data(), h.bytes.size(), 0,
+                           reinterpret_cast<const sockaddr *>(&joiner), sizeof joiner);
                 held.erase(held.begin() + long(i));
             }
         }
@@ -187,7 +191,8 @@ private:
     std::thread runner;
 };
 
-[[noreturn]] void play_side(int side, int port, int join_port, const TwoProcessMatch &how, int out_fd, int ready_fd)
+[[noreturn]] void play_side(int side, int port, int join_port, const TwoProcessMatch &how, int out_fd,
+                            int ready_fd)
 {
     NetResult r;
     NetSession s;
@@ -349,7 +354,8 @@ bool Play_two_processes(const TwoProcessMatch &how, NetResult out[2], std::strin
     const int most_ms = int(how.passes * how.tick_us / 1000 * 4) + 20000;
     for (int side = 0; side < 2; side++) {
         pollfd p{fds[side][0], POLLIN, 0};
-        if (poll(&p, 1, most_ms) <= 0 || read(fds[side][0], &out[side], sizeof out[side]) != ssize_t(sizeof out[side])) {
+        if (poll(&p, 1, most_ms) <= 0 ||
+            read(fds[side][0], &out[side], sizeof out[side]) != ssize_t(sizeof out[side])) {
             ok = false;
             kill(pids[side], SIGKILL);
         }

@@ -16,7 +16,7 @@
             }
     if (differ == 0)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << differ << " pixels differ, the first at (" << fx << ", " << fy
-                                         << "): colour " << getpixel(got, fx, fy) << ", expected "
-                                         << getpixel(want, fx, fy);
+    return ::testing::AssertionFailure()
+           << differ << " pixels differ, the first at (" << fx << ", " << fy << "): colour "
+           << getpixel(got, fx, fy) << ", expected " << getpixel(want, fx, fy);
 }

@@ -114,7 +114,10 @@ extern "C" int __wrap_rand()
     return __real_rand();
 }
 
-long Replay_draws() { return draws; }
+long Replay_draws()
+{
+    return draws;
+}
 
 TraceLine Replay_ships(int pass)
 {
@@ -173,8 +176,8 @@ Recording ReadRecording(const std::string &path, std::string &error)
             long count = 0;
             std::string red_row, green_row;
             Controls c = 0;
-            if (!(words >> count >> red_row >> green_row) || count <= 0 || !side_parse(red_row, RED_LEFT, c) ||
-                !side_parse(green_row, GREEN_LEFT, c))
+            if (!(words >> count >> red_row >> green_row) || count <= 0 ||
+                !side_parse(red_row, RED_LEFT, c) || !side_parse(green_row, GREEN_LEFT, c))
                 return fault("expected: passes, Red's and Green's controls (like 12 --T--P L-T---)");
             r.passes.insert(r.passes.end(), count, c);
             continue;
@@ -194,9 +197,13 @@ Recording ReadRecording(const std::string &path, std::string &error)
                 return fault("no arena " + value);
             continue;
         }
-        int *field = name == "red_alus" ? &r.red_alus : name == "green_alus" ? &r.green_alus
-                   : name == "red_voc" ? &r.red_voc : name == "green_voc" ? &r.green_voc
-                   : name == "tormays" ? &r.tormays : name == "Boot" ? &r.Boot : nullptr;
+        int *field = name == "red_alus"     ? &r.red_alus
+                     : name == "green_alus" ? &r.green_alus
+                     : name == "red_voc"    ? &r.red_voc
+                     : name == "green_voc"  ? &r.green_voc
+                     : name == "tormays"    ? &r.tormays
+                     : name == "Boot"       ? &r.Boot
+                                            : nullptr;
         char *end = nullptr;
         long v = strtol(value.c_str(), &end, 10);
         if (!field || value.empty() || *end)
@@ -220,7 +227,8 @@ bool WriteRecording(const std::string &path, const Recording &r, const std::stri
         size_t j = i;
         while (j < r.passes.size() && r.passes[j] == r.passes[i])
             j++;
-        out << j - i << ' ' << side_text(r.passes[i], RED_LEFT) << ' ' << side_text(r.passes[i], GREEN_LEFT) << '\n';
+        out << j - i << ' ' << side_text(r.passes[i], RED_LEFT) << ' ' << side_text(r.passes[i], GREEN_LEFT)
+            << '\n';
         i = j;
     }
     return static_cast<bool>(out);

@@ -8,17 +8,27 @@
 
 // The twelve ship controls, in the order of a recording's control columns.
 enum ReplayControl {
-    RED_LEFT, RED_RIGHT, RED_THRUST, RED_REVERSE, RED_MISSILE, RED_PHASER,
-    GREEN_LEFT, GREEN_RIGHT, GREEN_THRUST, GREEN_REVERSE, GREEN_MISSILE, GREEN_PHASER,
+    RED_LEFT,
+    RED_RIGHT,
+    RED_THRUST,
+    RED_REVERSE,
+    RED_MISSILE,
+    RED_PHASER,
+    GREEN_LEFT,
+    GREEN_RIGHT,
+    GREEN_THRUST,
+    GREEN_REVERSE,
+    GREEN_MISSILE,
+    GREEN_PHASER,
     REPLAY_CONTROLS
 };
 using Controls = unsigned; // bit c is control c held
 
 struct Recording {
     int red_alus = 0, green_alus = 1, red_voc = 0, green_voc = 0;
-    int arena = 0;   // the options' map choice: 0 Cave, 1 Empty, 2 Nice, 3 Metal
-    int tormays = 0; // 2 collision on, 0 off
-    int Boot = 0;    // 1: a bot match (Green's controls are not read)
+    int arena = 0;                // the options' map choice: 0 Cave, 1 Empty, 2 Nice, 3 Metal
+    int tormays = 0;              // 2 collision on, 0 off
+    int Boot = 0;                 // 1: a bot match (Green's controls are not read)
     std::vector<Controls> passes; // the controls held in each pass, from the first
 };
 

@@ -106,7 +106,8 @@ TEST_F(Bot, TimerAndModeGoOnIntoTheNextBotMatch)
         ASSERT_EQ(ufo2.y, 500 - 2 * pass);
     }
     ASSERT_TRUE(BotGame_pass());
-    EXPECT_EQ(BootMoveTime, 0) << "the first draw of the second match comes after " << period - 15 << " passes";
+    EXPECT_EQ(BootMoveTime, 0) << "the first draw of the second match comes after " << period - 15
+                               << " passes";
 }
 
 TEST_F(Bot, PeriodFollowsTheMode)
@@ -115,10 +116,17 @@ TEST_F(Bot, PeriodFollowsTheMode)
         int mode, bmt_before, time_before;
         int bmt, draws;
     } cases[] = {
-        {0, 50, 28, 30, 0}, {0, 50, 29, 30, 1}, {1, 30, 38, 40, 0}, {1, 30, 39, 40, 1},
-        {2, 30, 48, 50, 0}, {2, 30, 49, 50, 1},
+        {0, 50, 28, 30, 0},
+        {0, 50, 29, 30, 1},
+        {1, 30, 38, 40, 0},
+        {1, 30, 39, 40, 1},
+        {2, 30, 48, 50, 0},
+        {2, 30, 49, 50, 1},
         // Any other mode keeps the period it finds.
-        {5, 50, 48, 50, 0}, {5, 50, 49, 50, 1}, {-1, 30, 29, 30, 1}, {3, 40, 38, 40, 0},
+        {5, 50, 48, 50, 0},
+        {5, 50, 49, 50, 1},
+        {-1, 30, 29, 30, 1},
+        {3, 40, 38, 40, 0},
     };
     for (const auto &c : cases) {
         BootLiikkumis = c.mode;
@@ -148,7 +156,7 @@ TEST_F(Bot, StepWrapsAtTheEdges)
     struct {
         int x, y, suunta, ex, ey;
     } cases[] = {
-        {50, -19, 0, 50, 600}, {799, 300, 4, -20, 300}, {-19, 300, 12, 800, 300},
+        {50, -19, 0, 50, 600},   {799, 300, 4, -20, 300}, {-19, 300, 12, 800, 300},
         {300, 599, 8, 300, -20}, {800, 300, 8, 800, 302},
     };
     for (const auto &c : cases) {
@@ -202,9 +210,9 @@ TEST_F(Bot, BumpsShareTheSequenceWithTheTimer)
         const char *name;
         unsigned seed;
         int x, y, suunta;
-        bool timer;         // the timer is due in this pass
-        int collision;      // tormays
-        int red_x, red_y;   // Red, standing still
+        bool timer;       // the timer is due in this pass
+        int collision;    // tormays
+        int red_x, red_y; // Red, standing still
         std::vector<Expect> draws;
         int end_x, end_y;
     } cases[] = {

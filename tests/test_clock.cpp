@@ -15,12 +15,13 @@ TEST(Clock, ThousandPassesAreTenSeconds)
 
 TEST(Clock, WrapsAfterFiftyNineMinutes)
 {
-    struct { int m, s, ms; int passes; int em, es, ems; } cases[] = {
-        {0, 0, 99, 1, 0, 1, 0},
-        {0, 59, 99, 1, 1, 0, 0},
-        {59, 59, 98, 1, 59, 59, 99},
-        {59, 59, 99, 1, 0, 0, 0},
-        {59, 59, 99, 101, 0, 1, 0},
+    struct {
+        int m, s, ms;
+        int passes;
+        int em, es, ems;
+    } cases[] = {
+        {0, 0, 99, 1, 0, 1, 0},   {0, 59, 99, 1, 1, 0, 0},    {59, 59, 98, 1, 59, 59, 99},
+        {59, 59, 99, 1, 0, 0, 0}, {59, 59, 99, 101, 0, 1, 0},
     };
     for (const auto &c : cases) {
         minute = c.m;

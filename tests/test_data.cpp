@@ -17,7 +17,10 @@
 
 namespace {
 
-std::string DataPath(const std::string &file) { return std::string(VENNAROIKKA_DATA_DIR) + "/" + file; }
+std::string DataPath(const std::string &file)
+{
+    return std::string(VENNAROIKKA_DATA_DIR) + "/" + file;
+}
 
 // One datafile loaded by the library itself, unloaded at the end of the test.
 struct Loaded {
@@ -76,19 +79,43 @@ constexpr int BMP = DAT_BITMAP, SAMP = DAT_SAMPLE;
 TEST(Datafiles, HoldTheCatalogueKindsAndSizes)
 {
     ExpectObjects("pictures.dat", PIC_COUNT,
-                  {{0, BMP, 400, 400}, {1, BMP, 0, 0}, {2, BMP, 800, 600}, {3, DAT_PALETTE, 0, 0}, {4, BMP, 84, 26},
-                   {5, BMP, 0, 0}, {6, BMP, 400, 400}, {7, BMP, 300, 100}, {8, BMP, 400, 400}, {9, BMP, 800, 600}});
+                  {{0, BMP, 400, 400},
+                   {1, BMP, 0, 0},
+                   {2, BMP, 800, 600},
+                   {3, DAT_PALETTE, 0, 0},
+                   {4, BMP, 84, 26},
+                   {5, BMP, 0, 0},
+                   {6, BMP, 400, 400},
+                   {7, BMP, 300, 100},
+                   {8, BMP, 400, 400},
+                   {9, BMP, 800, 600}});
     ExpectObjects("ship.dat", SHIP_COUNT,
-                  {{0, BMP, 24, 24}, {1, BMP, 26, 26}, {2, BMP, 28, 28}, {3, BMP, 26, 26}, {4, BMP, 30, 30},
-                   {5, BMP, 24, 24}, {6, BMP, 26, 26}, {7, BMP, 30, 30}, {8, BMP, 24, 24}, {9, BMP, 24, 24},
-                   {10, BMP, 0, 0}, {11, BMP, 30, 30}, {12, BMP, 30, 30}, {13, BMP, 30, 30}, {14, BMP, 30, 30},
-                   {15, BMP, 30, 30}, {16, BMP, 30, 30}, {17, BMP, 30, 30}});
-    ExpectObjects("Missiles.dat", MIS_COUNT, {{0, BMP, 0, 0}, {1, BMP, 8, 12}, {2, BMP, 8, 12}, {3, BMP, 8, 12}, {4, BMP, 8, 12}});
+                  {{0, BMP, 24, 24},
+                   {1, BMP, 26, 26},
+                   {2, BMP, 28, 28},
+                   {3, BMP, 26, 26},
+                   {4, BMP, 30, 30},
+                   {5, BMP, 24, 24},
+                   {6, BMP, 26, 26},
+                   {7, BMP, 30, 30},
+                   {8, BMP, 24, 24},
+                   {9, BMP, 24, 24},
+                   {10, BMP, 0, 0},
+                   {11, BMP, 30, 30},
+                   {12, BMP, 30, 30},
+                   {13, BMP, 30, 30},
+                   {14, BMP, 30, 30},
+                   {15, BMP, 30, 30},
+                   {16, BMP, 30, 30},
+                   {17, BMP, 30, 30}});
+    ExpectObjects("Missiles.dat", MIS_COUNT,
+                  {{0, BMP, 0, 0}, {1, BMP, 8, 12}, {2, BMP, 8, 12}, {3, BMP, 8, 12}, {4, BMP, 8, 12}});
     std::vector<Want> tiles;
     for (int i = 0; i < TEX_COUNT; i++)
         tiles.push_back({i, BMP, 10, 10});
     ExpectObjects("Textures.dat", TEX_COUNT, tiles);
-    ExpectObjects("sound01.dat", SND_COUNT, {{0, SAMP, 0, 0}, {1, SAMP, 0, 0}, {2, SAMP, 0, 0}, {3, SAMP, 0, 0}, {4, SAMP, 0, 0}});
+    ExpectObjects("sound01.dat", SND_COUNT,
+                  {{0, SAMP, 0, 0}, {1, SAMP, 0, 0}, {2, SAMP, 0, 0}, {3, SAMP, 0, 0}, {4, SAMP, 0, 0}});
     std::vector<Want> voices;
     for (int i = 0; i < VOICE_SAMPLES; i++)
         voices.push_back({i, SAMP, 0, 0});
@@ -116,7 +143,10 @@ int Pixels(BITMAP *b, int colour)
             n += getpixel(b, x, y) == colour;
     return n;
 }
-double Brightness(const RGB *pal, int c) { return (0.3 * pal[c].r + 0.59 * pal[c].g + 0.11 * pal[c].b) / 63.0; }
+double Brightness(const RGB *pal, int c)
+{
+    return (0.3 * pal[c].r + 0.59 * pal[c].g + 0.11 * pal[c].b) / 63.0;
+}
 } // namespace
 
 TEST(Datafiles, SpritesAreSolidWhereTheyMustBe)
@@ -163,7 +193,8 @@ TEST(Datafiles, ButtonStatesLookDifferent)
                 int differ = 0;
                 for (int y = 0; y < 20; y++)
                     for (int x = 0; x < 100; x++)
-                        differ += getpixel(b, a * 100 + x, row * 20 + y) != getpixel(b, c * 100 + x, row * 20 + y);
+                        differ +=
+                            getpixel(b, a * 100 + x, row * 20 + y) != getpixel(b, c * 100 + x, row * 20 + y);
                 EXPECT_GT(differ, 400) << "row " << row << " states " << a << " and " << c;
             }
 }
@@ -231,7 +262,8 @@ double PitchHz(const std::vector<int> &raw)
         double best = *std::max_element(r.begin() + MIN_LAG, r.begin() + MAX_LAG + 1);
         // the first peak nearly as strong as the best: the period, not a multiple of it
         int lag_of = MIN_LAG;
-        while (lag_of < MAX_LAG && !(r[lag_of] >= 0.9 * best && r[lag_of] >= r[lag_of - 1] && r[lag_of] >= r[lag_of + 1]))
+        while (lag_of < MAX_LAG &&
+               !(r[lag_of] >= 0.9 * best && r[lag_of] >= r[lag_of - 1] && r[lag_of] >= r[lag_of + 1]))
             lag_of++;
         if (best > 0.5)
             found.push_back(22050.0 / lag_of);
@@ -344,7 +376,8 @@ struct Arena {
     bool Hits(int x, int y, int s, int r, int c) const
     {
         int dx = 10 * c - x, dy = 10 * r - y;
-        return std::abs(dy) < s && std::abs(dy + s) > s / 2 + 2 && std::abs(dx) < s && std::abs(dx + s) > s / 2 + 2;
+        return std::abs(dy) < s && std::abs(dy + s) > s / 2 + 2 && std::abs(dx) < s &&
+               std::abs(dx + s) > s / 2 + 2;
     }
     bool Blocked(int x, int y, int s) const
     {
@@ -360,7 +393,8 @@ struct Arena {
     {
         for (int r = 0; r < ROWS; r++)
             for (int c = 0; c < COLS; c++)
-                if (Wall(r, c) && 10 * c < x1 + pad && 10 * c + 10 > x0 - pad && 10 * r < y1 + pad && 10 * r + 10 > y0 - pad)
+                if (Wall(r, c) && 10 * c < x1 + pad && 10 * c + 10 > x0 - pad && 10 * r < y1 + pad &&
+                    10 * r + 10 > y0 - pad)
                     return false;
         return true;
     }
@@ -385,10 +419,14 @@ bool Reaches(const Arena &a, int x0, int y0, int x1, int y1)
 {
     constexpr int S = 30;
     auto wrap = [](int &x, int &y) {
-        if (x > 800) x = -20;
-        if (x < -20) x = 800;
-        if (y > 600) y = -20;
-        if (y < -20) y = 600;
+        if (x > 800)
+            x = -20;
+        if (x < -20)
+            x = 800;
+        if (y > 600)
+            y = -20;
+        if (y < -20)
+            y = 600;
     };
     auto id = [](int x, int y) { return ((y + 20) / 2) * 411 + (x + 20) / 2; };
     std::vector<char> seen(411 * 311, 0);
@@ -432,7 +470,8 @@ TEST_P(Arenas, AreSixtyLinesOfEightyKnownCells)
     for (int r = 0; r < ROWS; r++) {
         ASSERT_EQ(a.lines[r].size(), size_t(COLS)) << "line " << r;
         for (char ch : a.lines[r])
-            ASSERT_TRUE(ch == ' ' || ch == '0' || (ch >= '1' && ch <= '9') || (ch >= 'a' && ch <= 'i')) << "line " << r << " '" << ch << "'";
+            ASSERT_TRUE(ch == ' ' || ch == '0' || (ch >= '1' && ch <= '9') || (ch >= 'a' && ch <= 'i'))
+                << "line " << r << " '" << ch << "'";
     }
 }
 
@@ -465,7 +504,8 @@ std::string ArenaName(const ::testing::TestParamInfo<const char *> &p)
 }
 } // namespace
 
-INSTANTIATE_TEST_SUITE_P(Data, Arenas, ::testing::Values("Cave.map", "Empty.map", "Nice.map", "Metal.map"), ArenaName);
+INSTANTIATE_TEST_SUITE_P(Data, Arenas, ::testing::Values("Cave.map", "Empty.map", "Nice.map", "Metal.map"),
+                         ArenaName);
 
 TEST(ArenaLayouts, HaveTheirCharacter)
 {

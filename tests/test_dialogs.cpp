@@ -49,8 +49,8 @@ protected:
                 player(d);
             return closed_with;
         };
-        Sys_alert_hook = [](const char *s1, const char *s2, const char *s3, const char *b1, const char *b2, int c1,
-                        int c2) {
+        Sys_alert_hook = [](const char *s1, const char *s2, const char *s3, const char *b1, const char *b2,
+                            int c1, int c2) {
             shown.push_back("alert");
             alerts.push_back({s1, s2, s3, b1, b2 != nullptr, c1, c2});
             fg_in_alert = gui_fg_color;
@@ -62,9 +62,13 @@ protected:
 
 TEST(Lists, CallbacksGiveCountsAndTexts)
 {
-    struct { const char *(*getter)(int, int *); std::vector<std::string> texts; } lists[] = {
-        {listbox_getter, {"Red_Ufo", "Green_Ufo", "Tank", "Car", "Yellow", "BikeShip", "Police", "Blue_Ufo",
-                          "Black", "Killer", "Yqu", "OwnMade"}},
+    struct {
+        const char *(*getter)(int, int *);
+        std::vector<std::string> texts;
+    } lists[] = {
+        {listbox_getter,
+         {"Red_Ufo", "Green_Ufo", "Tank", "Car", "Yellow", "BikeShip", "Police", "Blue_Ufo", "Black",
+          "Killer", "Yqu", "OwnMade"}},
         {musicbox, {"Mad", "Happy", "Odd", "Kid"}},
         {levelbox, {"Cave", "Empty", "Nice", "Metal"}},
     };
@@ -80,8 +84,11 @@ TEST(Lists, CallbacksGiveCountsAndTexts)
 // Wiring the tables do not show by their coordinates alone.
 TEST(Tables, ControlsAreWiredToTheNamesListsAndButtons)
 {
-    struct { DIALOG *table; int size; std::vector<int> exits; } tables[] = {
-        {the_dialog, 18, {17}}, {the_Bot, 10, {9}}, {the_options, 15, {14}}};
+    struct {
+        DIALOG *table;
+        int size;
+        std::vector<int> exits;
+    } tables[] = {{the_dialog, 18, {17}}, {the_Bot, 10, {9}}, {the_options, 15, {14}}};
     for (const auto &t : tables) {
         int n = 0;
         while (t.table[n].proc)
@@ -125,7 +132,7 @@ TEST_F(Dialogs, NameFieldTakesThirtyOneCharacters)
     strcpy(The_Red_name, "");
     for (int i = 0; i < 40; i++) {
         the_dialog[1].d2 = static_cast<int>(strlen(The_Red_name)); // the cursor at the end
-        object_message(&the_dialog[1], MSG_UCHAR, 'a' + i % 26); // a typed letter
+        object_message(&the_dialog[1], MSG_UCHAR, 'a' + i % 26);   // a typed letter
     }
     EXPECT_EQ(strlen(The_Red_name), 31u);
     EXPECT_EQ(std::string(The_Red_name, 3), "abc");
@@ -166,7 +173,7 @@ TEST_F(Dialogs, TwoPlayerSetupConfirmsAndStoresTheSelections)
 
 TEST_F(Dialogs, BotSetupStoresOnlyRedFromItsOwnLists)
 {
-    the_dialog[8].d1 = 4;  // the two-player Red lists say otherwise
+    the_dialog[8].d1 = 4; // the two-player Red lists say otherwise
     the_dialog[12].d1 = 1;
     green_alus = 5;
     green_voc = 3;
@@ -263,11 +270,13 @@ TEST_F(Dialogs, SetupsShowTheKeysInUse)
     control_keys[0][C_MISSILE] = KEY_RCONTROL;
     control_keys[1][C_MISSILE] = KEY_LSHIFT;
     NewGame_dialog();
-    EXPECT_EQ(texts, (std::vector<std::string>{"Phaser:  Q", std::string("Missile: ") + Sys_Key_shown(KEY_LSHIFT),
-                                               "Phaser:  K", std::string("Missile: ") + Sys_Key_shown(KEY_RCONTROL)}));
+    EXPECT_EQ(texts, (std::vector<std::string>{
+                         "Phaser:  Q", std::string("Missile: ") + Sys_Key_shown(KEY_LSHIFT), "Phaser:  K",
+                         std::string("Missile: ") + Sys_Key_shown(KEY_RCONTROL)}));
     EXPECT_NE(texts[3], "Missile: Enter");
     BotGame_dialog();
-    EXPECT_EQ(texts, (std::vector<std::string>{"Phaser:  K", std::string("Missile: ") + Sys_Key_shown(KEY_RCONTROL)}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"Phaser:  K",
+                                               std::string("Missile: ") + Sys_Key_shown(KEY_RCONTROL)}));
 
     memcpy(control_keys, default_keys, sizeof control_keys);
     NewGame_dialog();

@@ -19,14 +19,14 @@ struct Plan {
 
 bool operator==(const Plan &a, const Plan &b)
 {
-    return a.fullscreen == b.fullscreen && a.screen_w == b.screen_w && a.screen_h == b.screen_h && a.x == b.x &&
-           a.y == b.y && a.w == b.w && a.h == b.h && a.lowered == b.lowered;
+    return a.fullscreen == b.fullscreen && a.screen_w == b.screen_w && a.screen_h == b.screen_h &&
+           a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h && a.lowered == b.lowered;
 }
 
 std::ostream &operator<<(std::ostream &o, const Plan &p)
 {
-    return o << (p.fullscreen ? "full screen " : "window ") << p.screen_w << "x" << p.screen_h << ", frame " << p.w
-             << "x" << p.h << " at (" << p.x << ", " << p.y << "), lowered from " << p.lowered;
+    return o << (p.fullscreen ? "full screen " : "window ") << p.screen_w << "x" << p.screen_h << ", frame "
+             << p.w << "x" << p.h << " at (" << p.x << ", " << p.y << "), lowered from " << p.lowered;
 }
 
 Plan planned(int mode, int scale, int desk_w, int desk_h)
@@ -34,8 +34,8 @@ Plan planned(int mode, int scale, int desk_w, int desk_h)
     Sys_desktop_w = desk_w;
     Sys_desktop_h = desk_h;
     Sys_Display_plan(mode, scale);
-    return {Sys_fullscreen, Sys_screen_w, Sys_screen_h, Sys_frame_x, Sys_frame_y, Sys_frame_w, Sys_frame_h,
-            Sys_scale_lowered};
+    return {Sys_fullscreen, Sys_screen_w, Sys_screen_h, Sys_frame_x,
+            Sys_frame_y,    Sys_frame_w,  Sys_frame_h,  Sys_scale_lowered};
 }
 
 // Back to the plan of an unknown desktop: 800 x 600 at x1, and a memory
@@ -96,8 +96,8 @@ TEST(DisplayPlan, EachModeAndScale)
         {SYS_MODE_FULLSCREEN, SYS_SCALE_FIT, 0, 0, {FULL, 800, 600, 0, 0, 800, 600, 0}},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", scale " << c.scale << ", desktop " << c.desk_w
-                                        << "x" << c.desk_h);
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", scale " << c.scale << ", desktop "
+                                        << c.desk_w << "x" << c.desk_h);
         EXPECT_EQ(planned(c.mode, c.scale, c.desk_w, c.desk_h), c.plan);
     }
     planned(SYS_MODE_AUTO, SYS_SCALE_DEFAULT, 0, 0);
@@ -110,8 +110,10 @@ TEST(DisplayPlan, ResizedWindowTakesTheLargestWholeScale)
     struct Case {
         int scale, w, h, x, y, fw, fh;
     } const cases[] = {
-        {1, 1700, 1300, 50, 50, 1600, 1200}, {1, 2560, 1400, 480, 100, 1600, 1200},
-        {SYS_SCALE_AUTO, 2400, 1800, 0, 0, 2400, 1800}, {SYS_SCALE_FIT, 1000, 1000, 0, 125, 1000, 750},
+        {1, 1700, 1300, 50, 50, 1600, 1200},
+        {1, 2560, 1400, 480, 100, 1600, 1200},
+        {SYS_SCALE_AUTO, 2400, 1800, 0, 0, 2400, 1800},
+        {SYS_SCALE_FIT, 1000, 1000, 0, 125, 1000, 750},
         {1, 640, 480, 0, 0, 640, 480},
     };
     for (const Case &c : cases) {
@@ -175,14 +177,18 @@ TEST_F(ScaledShow, FramesAreExactEnlargementsAlsoWhenFewRowsChange)
     struct Case {
         int mode, scale, desk_w, desk_h;
     } const cases[] = {
-        {SYS_MODE_WINDOW, 1, 0, 0},        {SYS_MODE_WINDOW, 2, 0, 0},
-        {SYS_MODE_WINDOW, 3, 0, 0},        {SYS_MODE_WINDOW, 4, 0, 0},
-        {SYS_MODE_FULLSCREEN, 2, 2560, 1440}, {SYS_MODE_FULLSCREEN, 1, 1024, 768},
-        {SYS_MODE_FULLSCREEN, SYS_SCALE_FIT, 1920, 1080}, {SYS_MODE_FULLSCREEN, SYS_SCALE_FIT, 1280, 1024},
+        {SYS_MODE_WINDOW, 1, 0, 0},
+        {SYS_MODE_WINDOW, 2, 0, 0},
+        {SYS_MODE_WINDOW, 3, 0, 0},
+        {SYS_MODE_WINDOW, 4, 0, 0},
+        {SYS_MODE_FULLSCREEN, 2, 2560, 1440},
+        {SYS_MODE_FULLSCREEN, 1, 1024, 768},
+        {SYS_MODE_FULLSCREEN, SYS_SCALE_FIT, 1920, 1080},
+        {SYS_MODE_FULLSCREEN, SYS_SCALE_FIT, 1280, 1024},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", scale " << c.scale << ", desktop " << c.desk_w
-                                        << "x" << c.desk_h);
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", scale " << c.scale << ", desktop "
+                                        << c.desk_w << "x" << c.desk_h);
         open(c.mode, c.scale, c.desk_w, c.desk_h);
         pattern(buf);
         Sys_Show(buf);
@@ -229,8 +235,11 @@ TEST_F(ScaledShow, PointerMapsToFramePixelsAtEveryScale)
     struct Case {
         int mode, scale, desk_w, desk_h;
     } const cases[] = {
-        {SYS_MODE_AUTO, SYS_SCALE_DEFAULT, 0, 0}, {SYS_MODE_WINDOW, 2, 0, 0}, {SYS_MODE_WINDOW, 3, 0, 0},
-        {SYS_MODE_WINDOW, 4, 0, 0}, {SYS_MODE_FULLSCREEN, 2, 2560, 1440},
+        {SYS_MODE_AUTO, SYS_SCALE_DEFAULT, 0, 0},
+        {SYS_MODE_WINDOW, 2, 0, 0},
+        {SYS_MODE_WINDOW, 3, 0, 0},
+        {SYS_MODE_WINDOW, 4, 0, 0},
+        {SYS_MODE_FULLSCREEN, 2, 2560, 1440},
         {SYS_MODE_FULLSCREEN, SYS_SCALE_FIT, 1920, 1080},
     };
     for (const Case &c : cases) {
@@ -271,13 +280,15 @@ TEST_F(ScaledShow, MenuButtonHoversUnderTheEnlargedPointer)
     open(SYS_MODE_FULLSCREEN, 2, 2560, 1440);
     struct Case {
         int frame_x, frame_y, hovered; // -1: none
-    } const cases[] = {{360, 105, 0}, {449, 139, 1}, {350, 180, 4}, {360, 119, 0}, {360, 99, -1}, {349, 105, -1}, {450, 105, -1}};
+    } const cases[] = {{360, 105, 0}, {449, 139, 1},  {350, 180, 4}, {360, 119, 0},
+                       {360, 99, -1}, {349, 105, -1}, {450, 105, -1}};
     for (const Case &c : cases) {
         mouse_x = 480 + 2 * c.frame_x + 1;
         mouse_y = 120 + 2 * c.frame_y + 1;
         Valikko_frame();
         for (int i = 0; i < 5; i++)
-            EXPECT_EQ(ButtonStatus[i], i == c.hovered ? 1 : 0) << c.frame_x << ", " << c.frame_y << ": button " << i;
+            EXPECT_EQ(ButtonStatus[i], i == c.hovered ? 1 : 0)
+                << c.frame_x << ", " << c.frame_y << ": button " << i;
     }
     mouse_x = mouse_y = 0;
 }

@@ -118,7 +118,8 @@ double loudness(const Decoded &d, double from, double to)
 {
     double sum = 0;
     size_t n = 0;
-    for (size_t i = size_t(from * d.sample_rate); i < size_t(to * d.sample_rate) && i < d.left.size(); i++, n++)
+    for (size_t i = size_t(from * d.sample_rate); i < size_t(to * d.sample_rate) && i < d.left.size();
+         i++, n++)
         sum += double(d.left[i]) * d.left[i];
     return n ? std::sqrt(sum / double(n)) : 0;
 }
@@ -183,7 +184,8 @@ TEST_F(Export, EachKindShowsThePassesOfItsFramesForTheMatchsLength)
         }
         for (size_t k : {size_t(0), size_t(1), size_t(37), size_t(88), size_t(149)}) {
             SCOPED_TRACE(k);
-            EXPECT_EQ(pass_shown(d, k, match.palette(), c.scale, c.tolerance), long(Export_pass_of_frame(uint32_t(k))));
+            EXPECT_EQ(pass_shown(d, k, match.palette(), c.scale, c.tolerance),
+                      long(Export_pass_of_frame(uint32_t(k))));
             // 1/50 s apart (WebM starts both streams a few ms late, for Opus's lead-in).
             EXPECT_NEAR(d.frame_seconds[k] - d.frame_seconds[0], double(k) / EXPORT_FPS, 0.001);
         }
@@ -302,8 +304,9 @@ TEST_F(ExportReplay, FramesAreTheGamesOwnOfTheSamePasses)
 
         std::vector<uint32_t> shown;
         for (size_t k : moments)
-            shown.push_back(k == last && Export_pass_of_frame(last) == passes ? Export_pass_of_frame(last - 1)
-                                                                              : Export_pass_of_frame(uint32_t(k)));
+            shown.push_back(k == last && Export_pass_of_frame(last) == passes
+                                ? Export_pass_of_frame(last - 1)
+                                : Export_pass_of_frame(uint32_t(k)));
         const auto own = own_frames(shown);
         for (size_t i = 0; i < moments.size(); i++) {
             SCOPED_TRACE(moments[i]);
@@ -334,9 +337,10 @@ TEST(ExportCommand, MakesTheVideoWithoutADisplay)
 {
     TempDir home;
     auto game = [&](const std::string &args) {
-        const std::string command = "cd " VENNAROIKKA_DATA_DIR " && env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME=" +
-                                    home.path + "/data XDG_CONFIG_HOME=" + home.path + "/config " VENNAROIKKA_GAME
-                                    " " + args + " > " + home.path + "/out.txt 2> " + home.path + "/err.txt";
+        const std::string command =
+            "cd " VENNAROIKKA_DATA_DIR " && env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME=" + home.path +
+            "/data XDG_CONFIG_HOME=" + home.path + "/config " VENNAROIKKA_GAME " " + args + " > " +
+            home.path + "/out.txt 2> " + home.path + "/err.txt";
         const int status = system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     };
@@ -367,8 +371,9 @@ TEST(ExportCommand, MakesTheVideoWithoutADisplay)
     // and the game keeps an ignored signal ignored): the status of the
     // signal, and no half-made file.
     const std::string cut = "cd " VENNAROIKKA_DATA_DIR " && (env -u DISPLAY XDG_DATA_HOME=" + home.path +
-                            "/data XDG_CONFIG_HOME=" + home.path + "/config " VENNAROIKKA_GAME " --replay " + replay +
-                            " --export-video " + (home / "cut.webm") + " --video-scale 2 > /dev/null 2>&1 & sleep 1; "
+                            "/data XDG_CONFIG_HOME=" + home.path + "/config " VENNAROIKKA_GAME " --replay " +
+                            replay + " --export-video " + (home / "cut.webm") +
+                            " --video-scale 2 > /dev/null 2>&1 & sleep 1; "
                             "kill -TERM $!; wait $!)";
     const int cut_status = system(cut.c_str());
     EXPECT_EQ(WIFEXITED(cut_status) ? WEXITSTATUS(cut_status) : -1, 128 + SIGTERM);

@@ -26,17 +26,23 @@ namespace {
 // What the game reads from each checked file.
 const char *layout_of(const std::string &file)
 {
-    if (file == "pictures.dat") return PICTURES_LAYOUT;
-    if (file == "ship.dat") return SHIP_LAYOUT;
-    if (file == "Missiles.dat") return MISSILES_LAYOUT;
-    if (file == "Textures.dat") return TEXTURES_LAYOUT;
-    if (file == "sound01.dat") return SOUND01_LAYOUT;
-    if (file == "sound02.dat") return SOUND02_LAYOUT;
+    if (file == "pictures.dat")
+        return PICTURES_LAYOUT;
+    if (file == "ship.dat")
+        return SHIP_LAYOUT;
+    if (file == "Missiles.dat")
+        return MISSILES_LAYOUT;
+    if (file == "Textures.dat")
+        return TEXTURES_LAYOUT;
+    if (file == "sound01.dat")
+        return SOUND01_LAYOUT;
+    if (file == "sound02.dat")
+        return SOUND02_LAYOUT;
     return nullptr;
 }
 
-const std::vector<std::string> kChecked = {"OwnShip.bmp", "sound01.dat", "sound02.dat", "pictures.dat",
-                                           "ship.dat", "Textures.dat", "Missiles.dat"};
+const std::vector<std::string> kChecked = {"OwnShip.bmp", "sound01.dat",  "sound02.dat", "pictures.dat",
+                                           "ship.dat",    "Textures.dat", "Missiles.dat"};
 
 // The greys of the test files' game palette, which their BMPs are painted in.
 const RGB *grey_palette()
@@ -47,7 +53,10 @@ const RGB *grey_palette()
     return pal;
 }
 
-BITMAP *load_own(const std::string &path) { return Sys_Bmp_load(path.c_str(), grey_palette(), nullptr, 0); }
+BITMAP *load_own(const std::string &path)
+{
+    return Sys_Bmp_load(path.c_str(), grey_palette(), nullptr, 0);
+}
 
 // OwnShip.bmp is read by the game itself, and the reading is the check.
 bool check(const std::string &path, const std::string &file)
@@ -258,15 +267,25 @@ TEST_F(FileCheck, SizesPastTheEndRefused)
         {"slh.ALL." + Be32(-1), "a negative count"},
         {"slh.ALL." + Be32(1) + "propNAME" + Be32(0x40000000) + "x", "a property longer than the file"},
         {"slh.ALL." + Be32(1) + "propNAME" + Be32(-5) + "BMP " + Be32(0) + Be32(0), "a negative property"},
-        {"slh.ALL." + Be32(1) + "DATA" + Be32(0x7ffffff0) + Be32(0x7ffffff0) + "abc", "a chunk longer than the file"},
-        {"slh.ALL." + Be32(1) + "DATA" + Be32(3) + Be32(-3) + "abc", "a compressed chunk whose codes run past it"},
-        {"slh.ALL." + Be32(1) + "DATA" + Be32(2) + Be32(-1000) + "\xff" "a", "a compressed chunk far shorter than it unpacks"},
+        {"slh.ALL." + Be32(1) + "DATA" + Be32(0x7ffffff0) + Be32(0x7ffffff0) + "abc",
+         "a chunk longer than the file"},
+        {"slh.ALL." + Be32(1) + "DATA" + Be32(3) + Be32(-3) + "abc",
+         "a compressed chunk whose codes run past it"},
+        {"slh.ALL." + Be32(1) + "DATA" + Be32(2) + Be32(-1000) +
+             "\xff"
+             "a",
+         "a compressed chunk far shorter than it unpacks"},
         {"slh.ALL." + Be32(1) + "DATA" + Be32(3) + Be32(4) + "abcd", "a chunk whose sizes differ"},
-        {"slh.ALL." + Be32(1) + "BMP " + Be32(6) + Be32(6) + Be16(8) + Be16(30000) + Be16(30000), "a bitmap claiming 30000 x 30000"},
-        {"slh.ALL." + Be32(1) + "BMP " + Be32(6) + Be32(6) + Be16(8) + Be16(0) + Be16(0), "a bitmap of no pixels"},
-        {"slh.ALL." + Be32(1) + "SAMP" + Be32(8) + Be32(8) + Be16(8) + Be16(11025) + Be32(0x7fffffff), "a sample claiming two thousand million frames"},
-        {"slh.ALL." + Be32(1) + "FILE" + Be32(4) + Be32(4) + Be32(1000), "a nested datafile claiming a thousand objects"},
-        {"slh.ALL." + Be32(1) + Be32(-1) + Be32(4) + Be32(4) + "abcd", "an object of the type that ends the library's list"},
+        {"slh.ALL." + Be32(1) + "BMP " + Be32(6) + Be32(6) + Be16(8) + Be16(30000) + Be16(30000),
+         "a bitmap claiming 30000 x 30000"},
+        {"slh.ALL." + Be32(1) + "BMP " + Be32(6) + Be32(6) + Be16(8) + Be16(0) + Be16(0),
+         "a bitmap of no pixels"},
+        {"slh.ALL." + Be32(1) + "SAMP" + Be32(8) + Be32(8) + Be16(8) + Be16(11025) + Be32(0x7fffffff),
+         "a sample claiming two thousand million frames"},
+        {"slh.ALL." + Be32(1) + "FILE" + Be32(4) + Be32(4) + Be32(1000),
+         "a nested datafile claiming a thousand objects"},
+        {"slh.ALL." + Be32(1) + Be32(-1) + Be32(4) + Be32(4) + "abcd",
+         "an object of the type that ends the library's list"},
         {"slh.ALL." + Be32(1) + "FILE" + Be32(4) + Be32(4) + Be32(0) + "junk", "bytes after the last object"},
         {"ALL." + Be32(1) + "DATA" + Be32(1) + Be32(1) + "a", "no packfile magic"},
         {"slh.ALX." + Be32(1) + "DATA" + Be32(1) + Be32(1) + "a", "no datafile magic"},
@@ -277,8 +296,10 @@ TEST_F(FileCheck, SizesPastTheEndRefused)
     }
     // The same shapes with honest sizes pass, and so does a font: its bytes
     // are kept as they are. One flag byte of literals: "abc" compressed.
-    WriteFile(path, "slh.ALL." + Be32(4) + "DATA" + Be32(3) + Be32(3) + "abc" + "FILE" + Be32(4) + Be32(4) + Be32(0) +
-                        "FONT" + Be32(4) + Be32(4) + "abcd" + "DATA" + Be32(4) + Be32(-3) + "\xff" "abc");
+    WriteFile(path, "slh.ALL." + Be32(4) + "DATA" + Be32(3) + Be32(3) + "abc" + "FILE" + Be32(4) + Be32(4) +
+                        Be32(0) + "FONT" + Be32(4) + Be32(4) + "abcd" + "DATA" + Be32(4) + Be32(-3) +
+                        "\xff"
+                        "abc");
     EXPECT_TRUE(Sys_Datafile_ok(path.c_str(), "----"));
     DATAFILE *df = Sys_Datafile_load(path.c_str(), "----");
     ASSERT_NE(df, nullptr);
@@ -298,14 +319,22 @@ TEST_F(FileCheck, CompressedReferencesToUnwrittenPlacesRefused)
     // Flag bits, lowest first: "ALL." as it is, three bytes from a place,
     // "\1DA"; then "TA" and eight bytes from place 0: one empty DATA object.
     auto whole = [](const std::string &reference) {
-        return std::string("slh!\xef" "ALL.") + reference + "\x01" "DA" "\x03" "TA" + std::string("\x00\x05", 2);
+        return std::string("slh!\xef"
+                           "ALL.") +
+               reference +
+               "\x01"
+               "DA"
+               "\x03"
+               "TA" +
+               std::string("\x00\x05", 2);
     };
     // Three bytes from a place, unpacked: an object of three bytes.
     auto one_object = [](const std::string &reference) {
         return "slh.ALL." + Be32(1) + "DATA" + Be32(3) + Be32(-3) + std::string(1, '\0') + reference;
     };
     const std::string end_of_ring("\xfb\xf0", 2), zeroed("\x00\x00", 2);
-    for (const auto &make : {std::function<std::string(const std::string &)>(whole), std::function<std::string(const std::string &)>(one_object)}) {
+    for (const auto &make : {std::function<std::string(const std::string &)>(whole),
+                             std::function<std::string(const std::string &)>(one_object)}) {
         WriteFile(path, make(end_of_ring));
         EXPECT_FALSE(Sys_Datafile_ok(path.c_str(), "-"));
         WriteFile(path, make(zeroed));
@@ -383,16 +412,19 @@ protected:
         for (int i = 0; i < 300; i++)
             frames += char(128 + (i * 7) % 90);
         auto le32 = [](long v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
-        std::string fmt = std::string("\x01\x00\x01\x00", 4) + le32(22050) + le32(22050) + std::string("\x01\x00\x08\x00", 4);
-        WriteFile(dir / "snd.wav", "RIFF" + le32(long(36 + frames.size())) + "WAVEfmt " + le32(16) + fmt + "data" + le32(long(frames.size())) + frames);
+        std::string fmt = std::string("\x01\x00\x01\x00", 4) + le32(22050) + le32(22050) +
+                          std::string("\x01\x00\x08\x00", 4);
+        WriteFile(dir / "snd.wav", "RIFF" + le32(long(36 + frames.size())) + "WAVEfmt " + le32(16) + fmt +
+                                       "data" + le32(long(frames.size())) + frames);
     }
     // Bitmap, palette, sample, in this order.
     std::string grab(const std::string &name, const std::string &options)
     {
         std::string out = dir / name;
-        std::string command = "cd " + dir.path + " && dat -a -t BMP -bpp 8 -n0 " + options + " " + name + " pic.bmp >/dev/null 2>&1" +
-                              " && dat -a -t PAL -n0 " + options + " " + name + " pal.bmp >/dev/null 2>&1" +
-                              " && dat -a -t SAMP -n0 " + options + " " + name + " snd.wav >/dev/null 2>&1";
+        std::string command = "cd " + dir.path + " && dat -a -t BMP -bpp 8 -n0 " + options + " " + name +
+                              " pic.bmp >/dev/null 2>&1" + " && dat -a -t PAL -n0 " + options + " " + name +
+                              " pal.bmp >/dev/null 2>&1" + " && dat -a -t SAMP -n0 " + options + " " + name +
+                              " snd.wav >/dev/null 2>&1";
         EXPECT_EQ(system(command.c_str()), 0) << command;
         return out;
     }
@@ -467,18 +499,24 @@ TEST_F(GrabberFiles, AnyKindAtAPositionNotReadAnyCompression)
     WriteDataSet(dir.path);
     WriteFile(dir / "small.bmp", BmpFile(3, 2));
     // A picture of two glyph cells on a border colour, for a font.
-    ASSERT_EQ(system(("cd " + dir.path + " && convert -size 19x10 xc:yellow -fill black -draw 'rectangle 1,1 8,8'"
-                      " -draw 'rectangle 10,1 17,8' -type palette BMP3:glyphs.bmp").c_str()), 0);
+    ASSERT_EQ(system(("cd " + dir.path +
+                      " && convert -size 19x10 xc:yellow -fill black -draw 'rectangle 1,1 8,8'"
+                      " -draw 'rectangle 10,1 17,8' -type palette BMP3:glyphs.bmp")
+                         .c_str()),
+              0);
     // A picture with alpha, which the tool keeps as a 32-bit bitmap with alpha.
-    ASSERT_EQ(system(("cd " + dir.path + " && convert -size 3x2 xc:'rgba(255,0,0,0.5)'"
-                      " -define tga:bits-per-pixel=32 clear.tga").c_str()), 0);
+    ASSERT_EQ(system(("cd " + dir.path +
+                      " && convert -size 3x2 xc:'rgba(255,0,0,0.5)'"
+                      " -define tga:bits-per-pixel=32 clear.tga")
+                         .c_str()),
+              0);
     WriteFile(dir / "tune.mid", std::string("MThd\0\0\0\6\0\0\0\1\0\x60MTrk\0\0\0\4\0\xff\x2f\0", 26));
     WriteFile(dir / "notes.txt", "any bytes at all\n");
     struct Kind {
         const char *type, *file, *bpp;
     } const kinds[] = {
-        {"RLE", "small.bmp", "8"}, {"RLE", "small.bmp", "16"}, {"FONT", "glyphs.bmp", "8"},
-        {"CMP", "small.bmp", "8"}, {"XCMP", "small.bmp", "8"},  {"MIDI", "tune.mid", "8"},
+        {"RLE", "small.bmp", "8"},  {"RLE", "small.bmp", "16"}, {"FONT", "glyphs.bmp", "8"},
+        {"CMP", "small.bmp", "8"},  {"XCMP", "small.bmp", "8"}, {"MIDI", "tune.mid", "8"},
         {"DATA", "notes.txt", "8"}, {"SAMP", "snd.wav", "8"},   {"BMP", "small.bmp", "32"},
         {"BMP", "clear.tga", "32"},
     };
@@ -495,7 +533,10 @@ TEST_F(GrabberFiles, AnyKindAtAPositionNotReadAnyCompression)
                 std::string from = i == PIC_PALETTE ? "pal.bmp" : unread ? k.file : "small.bmp";
                 std::string copy = "o" + std::to_string(i) + "_" + from;
                 command += " && cp " + from + " " + copy + " && dat -a -n0 -s1 " + compression + " -bpp " +
-                           (unread ? k.bpp : "8") + " -t " + (i == PIC_PALETTE ? "PAL" : unread ? k.type : "BMP") +
+                           (unread ? k.bpp : "8") + " -t " +
+                           (i == PIC_PALETTE ? "PAL"
+                            : unread         ? k.type
+                                             : "BMP") +
                            " " + made + " " + copy + " >/dev/null 2>&1";
             }
             ASSERT_EQ(system(command.c_str()), 0) << command;
@@ -516,7 +557,8 @@ TEST_F(GrabberFiles, AnyKindAtAPositionNotReadAnyCompression)
             // fuzz_datafile's.
             for (size_t cut = 0; cut < good.size(); cut += cut < 64 ? 1 : 17) {
                 WriteFile(picture_path, good.substr(0, cut));
-                ASSERT_EQ(Sys_Datafile_load(picture_path.c_str(), layout_of("pictures.dat")), nullptr) << "cut at " << cut;
+                ASSERT_EQ(Sys_Datafile_load(picture_path.c_str(), layout_of("pictures.dat")), nullptr)
+                    << "cut at " << cut;
             }
             std::vector<std::string> damaged;
             for (size_t cut = 1; cut < good.size(); cut += good.size() / 7 + 1)
@@ -560,17 +602,17 @@ TEST_F(FileCheck, Rle8StreamsDecodeToTheLetter)
         int ops = int(rng() % 30);
         for (int k = 0; k < ops; k++) {
             switch (rng() % 5) {
-            case 0: s += {char(1 + rng() % w), char(rng())}; break;                 // run
-            case 1: s += {0, 0}; break;                                              // end of line
-            case 2: s += {0, 2, char(rng() % 3), char(rng() % 3)}; break;            // jump
-            case 3: {                                                                // literal
+            case 0: s += {char(1 + rng() % w), char(rng())}; break;       // run
+            case 1: s += {0, 0}; break;                                   // end of line
+            case 2: s += {0, 2, char(rng() % 3), char(rng() % 3)}; break; // jump
+            case 3: {                                                     // literal
                 int count = 3 + int(rng() % w);
                 s += {0, char(count)};
                 for (int i = 0; i < count + (count & 1); i++)
                     s += char(rng());
                 break;
             }
-            default: s += {char(rng() % 3), char(rng() % 4)}; break;                // anything small
+            default: s += {char(rng() % 3), char(rng() % 4)}; break; // anything small
             }
         }
         if (rng() % 4)

@@ -22,7 +22,7 @@ TEST_F(Hits, ShotPointAgainstTheInclusiveBox)
         int x, y;
         bool hit;
     } points[] = {
-        {124, 124, true}, {100, 100, true}, {124, 100, true}, {100, 124, true}, {112, 112, true},
+        {124, 124, true},  {100, 100, true}, {124, 100, true}, {100, 124, true},  {112, 112, true},
         {125, 100, false}, {100, 99, false}, {99, 110, false}, {110, 125, false},
     };
     struct Routine {
@@ -116,8 +116,8 @@ TEST_F(Hits, RoundsAreSettledRedsPainFirst)
 {
     struct Case {
         int kesto1, kesto2, voitot1, voitot2;
-        int want1, want2;      // wins after
-        int dying1, dying2;    // Kuolema after
+        int want1, want2;   // wins after
+        int dying1, dying2; // Kuolema after
         bool red_cheers, green_cheers;
     } cases[] = {
         {99, 99, 0, 0, 0, 0, 0, 0, false, false},
@@ -126,7 +126,7 @@ TEST_F(Hits, RoundsAreSettledRedsPainFirst)
         {150, 102, 0, 0, 0, 1, 0, 0, false, true}, // both over: Green takes it
         {0, 100, 1, 0, 2, 0, 0, 1, true, false},
         {100, 0, 0, 1, 0, 2, 1, 0, false, true},
-        {0, 0, 2, 0, 2, 0, 0, 1, false, false},  // set again every pass
+        {0, 0, 2, 0, 2, 0, 0, 1, false, false}, // set again every pass
     };
     for (const Case &c : cases) {
         ResetGame();
@@ -183,7 +183,8 @@ TEST_F(Hits, SecondRoundWinExplodesTheLoserOverFortyPasses)
     }
     ASSERT_EQ(shown.size(), 39u) << "the 40th pass ends the match";
     for (int pass = 1; pass <= 39; pass++) {
-        int want = pass <= 10 ? FakeColour(ship, SHIP_GREEN_UFO) : FakeColour(ship, SHIP_BOOM_FIRST + (pass - 11) / 5);
+        int want = pass <= 10 ? FakeColour(ship, SHIP_GREEN_UFO)
+                              : FakeColour(ship, SHIP_BOOM_FIRST + (pass - 11) / 5);
         EXPECT_EQ(shown[pass - 1], want) << "pass " << pass;
     }
     EXPECT_EQ(ufo2.kuva, Bmp(ship, SHIP_BOOM_LAST));

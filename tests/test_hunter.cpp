@@ -41,10 +41,14 @@ Point Stepped(Point p, int heading, int sign)
 {
     p.x += sign * step_table[heading].dx2;
     p.y += sign * step_table[heading].dy2;
-    if (p.x > 800) p.x = -20;
-    if (p.x < -20) p.x = 800;
-    if (p.y > 600) p.y = -20;
-    if (p.y < -20) p.y = 600;
+    if (p.x > 800)
+        p.x = -20;
+    if (p.x < -20)
+        p.x = 800;
+    if (p.y > 600)
+        p.y = -20;
+    if (p.y < -20)
+        p.y = 600;
     return p;
 }
 
@@ -172,10 +176,11 @@ TEST_F(Hunter, EveryPassIsOneAPlayerCouldMake)
             bool legal = false;
             for (const Point &q : allowed)
                 legal = legal || q == p1;
-            ASSERT_TRUE(legal) << "(" << p0.x << "," << p0.y << ") -> (" << p1.x << "," << p1.y << ") heading "
-                               << ufo2.suunta;
+            ASSERT_TRUE(legal) << "(" << p0.x << "," << p0.y << ") -> (" << p1.x << "," << p1.y
+                               << ") heading " << ufo2.suunta;
             moves += !(p1 == p0);
-            stops += p1 == p0 && Point{ufo2.edel_x, ufo2.edel_y} == p0 && !(Point{pre.edel_x, pre.edel_y} == p0);
+            stops +=
+                p1 == p0 && Point{ufo2.edel_x, ufo2.edel_y} == p0 && !(Point{pre.edel_x, pre.edel_y} == p0);
             // Fire: only through the recharge gates, within the capacities.
             if (laskuri2 == 0) {
                 ASSERT_GT(missile_charge, 49);
@@ -222,7 +227,8 @@ TEST_F(Hunter, FindsItsWayToRedOnEveryArena)
 {
     struct Start {
         int gx, gy, rx, ry;
-    } starts[] = {{BOT_GREEN_X, BOT_GREEN_Y, BOT_RED_X, BOT_RED_Y}, {BOT_RED_X, BOT_RED_Y, BOT_GREEN_X, BOT_GREEN_Y}};
+    } starts[] = {{BOT_GREEN_X, BOT_GREEN_Y, BOT_RED_X, BOT_RED_Y},
+                  {BOT_RED_X, BOT_RED_Y, BOT_GREEN_X, BOT_GREEN_Y}};
     for (const char *arena : arenas)
         for (const Start &s : starts)
             for (int skill : {SKILL_EASY, SKILL_NORMAL, SKILL_HARD}) {
@@ -255,12 +261,12 @@ std::string Rules()
     }
     for (const missile *group : {kaveri1, kaveri2})
         for (int i = 0; i < MISSILE_SLOTS; i++)
-            add("m.x", group[i].x), add("m.y", group[i].y), add("m.h", group[i].suunta), add("m.on", group[i].viuh),
-                add("m.age", group[i].aika), add("m.fired", group[i].ammuttu);
+            add("m.x", group[i].x), add("m.y", group[i].y), add("m.h", group[i].suunta),
+                add("m.on", group[i].viuh), add("m.age", group[i].aika), add("m.fired", group[i].ammuttu);
     for (const phasers *group : {laser1, laser2})
         for (int i = 0; i < PHASER_SLOTS; i++)
-            add("p.x", group[i].x), add("p.y", group[i].y), add("p.h", group[i].suunta), add("p.on", group[i].viuh),
-                add("p.age", group[i].aika), add("p.fired", group[i].ammuttu);
+            add("p.x", group[i].x), add("p.y", group[i].y), add("p.h", group[i].suunta),
+                add("p.on", group[i].viuh), add("p.age", group[i].aika), add("p.fired", group[i].ammuttu);
     for (int v : {laskuri, laskuri2, laskuri3, laskuri4, kaantya, kaantya2})
         add("counter", v);
     return s;
@@ -348,7 +354,7 @@ TEST_F(Hunter, ChosenByTheCommandLine)
         int skill;
     } cases[] = {
         {"designed", true, SKILL_DESIGNED}, {"easy", true, SKILL_EASY}, {"Normal", true, SKILL_NORMAL},
-        {"HARD", true, SKILL_HARD},         {"impossible", false, 0},  {"", false, 0},
+        {"HARD", true, SKILL_HARD},         {"impossible", false, 0},   {"", false, 0},
     };
     for (const auto &c : cases) {
         SetBot("designed");

@@ -120,22 +120,27 @@ TEST_F(Keys, BadSettingsWarnAndKeepTheDefault)
         // The library's names in any case, and the X11 ones.
         {"[red]\nleft = a_is_not\n", "[red] left = a_is_not: not one of the names it takes, using LEFT",
          "LEFT RIGHT UP DOWN ENTER L", "A D W S TAB Q", "1 2 1 1"},
-        {"[red]\nleft = k\nright = Semicolon\nthrust = Return\nreverse = KP_2\nmissile = space\nphaser = 0_pad\n"
-         "[green]\nleft = BackSpace\nright = x\nthrust = Control_R\nreverse = shift_l\nmissile = F7\nphaser = ENTER_PAD\n",
+        {"[red]\nleft = k\nright = Semicolon\nthrust = Return\nreverse = KP_2\nmissile = space\nphaser = "
+         "0_pad\n"
+         "[green]\nleft = BackSpace\nright = x\nthrust = Control_R\nreverse = shift_l\nmissile = F7\nphaser "
+         "= ENTER_PAD\n",
          "", "K COLON ENTER 2_PAD SPACE 0_PAD", "BACKSPACE X RCONTROL LSHIFT F7 ENTER_PAD", "1 2 1 1"},
         {"[green]\nmissile = \n", "[green] missile = : not one of the names it takes, using TAB",
          "LEFT RIGHT UP DOWN ENTER L", "A D W S TAB Q", "1 2 1 1"},
-        {"[green]\nmissile = Tab Tab\n", "[green] missile = Tab Tab: not one of the names it takes, using TAB",
-         "LEFT RIGHT UP DOWN ENTER L", "A D W S TAB Q", "1 2 1 1"},
+        {"[green]\nmissile = Tab Tab\n",
+         "[green] missile = Tab Tab: not one of the names it takes, using TAB", "LEFT RIGHT UP DOWN ENTER L",
+         "A D W S TAB Q", "1 2 1 1"},
         // The hotkeys stay the game's.
-        {"[red]\nthrust = P\n", "[red] thrust = P: P is one of the game's hotkeys (Escape, P, F1-F6), using UP",
+        {"[red]\nthrust = P\n",
+         "[red] thrust = P: P is one of the game's hotkeys (Escape, P, F1-F6), using UP",
          "LEFT RIGHT UP DOWN ENTER L", "A D W S TAB Q", "1 2 1 1"},
-        {"[green]\nphaser = Escape\n", "[green] phaser = Escape: ESC is one of the game's hotkeys (Escape, P, F1-F6), using Q",
+        {"[green]\nphaser = Escape\n",
+         "[green] phaser = Escape: ESC is one of the game's hotkeys (Escape, P, F1-F6), using Q",
          "LEFT RIGHT UP DOWN ENTER L", "A D W S TAB Q", "1 2 1 1"},
-        {"[green]\nleft = f1\n", "[green] left = f1: F1 is one of the game's hotkeys", "LEFT RIGHT UP DOWN ENTER L",
-         "A D W S TAB Q", "1 2 1 1"},
-        {"[red]\nreverse = F6\n", "[red] reverse = F6: F6 is one of the game's hotkeys", "LEFT RIGHT UP DOWN ENTER L",
-         "A D W S TAB Q", "1 2 1 1"},
+        {"[green]\nleft = f1\n", "[green] left = f1: F1 is one of the game's hotkeys",
+         "LEFT RIGHT UP DOWN ENTER L", "A D W S TAB Q", "1 2 1 1"},
+        {"[red]\nreverse = F6\n", "[red] reverse = F6: F6 is one of the game's hotkeys",
+         "LEFT RIGHT UP DOWN ENTER L", "A D W S TAB Q", "1 2 1 1"},
         {"[red]\nreverse = F7\n", "", "LEFT RIGHT UP F7 ENTER L", "A D W S TAB Q", "1 2 1 1"},
         // Two controls on one key: both keep it.
         {"[red]\nthrust = w\n", "[red] thrust = W: the same key as [green] thrust; both keep it",
@@ -143,22 +148,22 @@ TEST_F(Keys, BadSettingsWarnAndKeepTheDefault)
         {"[green]\nleft = D\n", "[green] left = D: the same key as [green] right; both keep it",
          "LEFT RIGHT UP DOWN ENTER L", "D D W S TAB Q", "1 2 1 1"},
         // Pads and rumble.
-        {"[red]\npad = 0\nrumble = OFF\n[green]\npad = 4\n", "", "LEFT RIGHT UP DOWN ENTER L", "A D W S TAB Q",
-         "0 4 0 1"},
+        {"[red]\npad = 0\nrumble = OFF\n[green]\npad = 4\n", "", "LEFT RIGHT UP DOWN ENTER L",
+         "A D W S TAB Q", "0 4 0 1"},
         {"[red]\npad = 5\n", "[red] pad = 5: not one of 0|1|2|3|4, using 1", "LEFT RIGHT UP DOWN ENTER L",
          "A D W S TAB Q", "1 2 1 1"},
         {"[green]\nrumble = quiet\n", "[green] rumble = quiet: not one of on|off, using on",
          "LEFT RIGHT UP DOWN ENTER L", "A D W S TAB Q", "1 2 1 1"},
-        {"[green]\npad = -1\n", "[green] pad = -1: not one of 0|1|2|3|4, using 2", "LEFT RIGHT UP DOWN ENTER L",
-         "A D W S TAB Q", "1 2 1 1"},
+        {"[green]\npad = -1\n", "[green] pad = -1: not one of 0|1|2|3|4, using 2",
+         "LEFT RIGHT UP DOWN ENTER L", "A D W S TAB Q", "1 2 1 1"},
         {"[green]\nfire = Q\n", "[green] fire = Q: no such setting, ignored", "LEFT RIGHT UP DOWN ENTER L",
          "A D W S TAB Q", "1 2 1 1"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
         Outcome o = WithSettings(c.file, [] {
-            printf("=>%s|%s|%d %d %d %d\n", keys_of(0).c_str(), keys_of(1).c_str(), control_pads[0], control_pads[1],
-                   control_rumble[0], control_rumble[1]);
+            printf("=>%s|%s|%d %d %d %d\n", keys_of(0).c_str(), keys_of(1).c_str(), control_pads[0],
+                   control_pads[1], control_rumble[0], control_rumble[1]);
         });
         ASSERT_FALSE(o.crashed);
         const size_t mark = o.out.find("=>");
@@ -189,10 +194,10 @@ TEST_F(Keys, HelpShowsTheKeysInUse)
         const char *text;
         int y, colour;
     } lines[] = {
-        {"Red Player", 130, 192},   {"Up = I", 138, 192},        {"Left = LeftArrow", 146, 192},
-        {"Right = RightArrow", 154, 192}, {"Phaser = L", 162, 192}, {"Missile = RightCtrl", 170, 192},
-        {"Green Player", 180, 92},  {"Up = W", 188, 92},         {"Left = LeftArrow", 196, 92},
-        {"Right = D", 204, 92},     {"Phaser = Pad1", 212, 92},  {"Missile = Tab", 220, 92},
+        {"Red Player", 130, 192},         {"Up = I", 138, 192},       {"Left = LeftArrow", 146, 192},
+        {"Right = RightArrow", 154, 192}, {"Phaser = L", 162, 192},   {"Missile = RightCtrl", 170, 192},
+        {"Green Player", 180, 92},        {"Up = W", 188, 92},        {"Left = LeftArrow", 196, 92},
+        {"Right = D", 204, 92},           {"Phaser = Pad1", 212, 92}, {"Missile = Tab", 220, 92},
     };
     for (const auto &l : lines)
         textout_ex(want, font, l.text, 0, l.y, l.colour, -1);
@@ -219,8 +224,10 @@ protected:
     }
 };
 
-const char *const red_block = "left = LEFT\nright = RIGHT\nthrust = I\nreverse = DOWN\nmissile = ENTER\nphaser = L\n";
-const char *const green_block = "left = A\nright = D\nthrust = W\nreverse = S\nmissile = TAB\nphaser = RCONTROL\n";
+const char *const red_block =
+    "left = LEFT\nright = RIGHT\nthrust = I\nreverse = DOWN\nmissile = ENTER\nphaser = L\n";
+const char *const green_block =
+    "left = A\nright = D\nthrust = W\nreverse = S\nmissile = TAB\nphaser = RCONTROL\n";
 
 // Every other line stays as it was; the keys' lines are rewritten where they
 // are, and what is missing goes at the end of its section or of the file.
@@ -242,14 +249,20 @@ TEST_F(KeyFile, SavingChangesOnlyTheKeys)
     const std::string expected[] = {
         "[red]\n" + R + "\n[green]\n" + G,
         "# my keys\n[display]\nmode = window\n\n[red]\n" + R + "\n[green]\n" + G,
-        "[red]\n# Red's thrust\nthrust = I\npad = 2\nleft = LEFT\nright = RIGHT\nreverse = DOWN\nmissile = ENTER\n"
-        "phaser = L\n\n[display]\nmode = window\n[green]\nrumble = off\n" + G,
-        "[display]\r\nmode = window\r\n[RED]\r\nleft = LEFT\r\nright = RIGHT\r\nthrust = I\r\nreverse = DOWN\r\n"
-        "missile = ENTER\r\nphaser = L\r\n\r\n[green]\r\nleft = A\r\nright = D\r\nthrust = W\r\nreverse = S\r\n"
+        "[red]\n# Red's thrust\nthrust = I\npad = 2\nleft = LEFT\nright = RIGHT\nreverse = DOWN\nmissile = "
+        "ENTER\n"
+        "phaser = L\n\n[display]\nmode = window\n[green]\nrumble = off\n" +
+            G,
+        "[display]\r\nmode = window\r\n[RED]\r\nleft = LEFT\r\nright = RIGHT\r\nthrust = I\r\nreverse = "
+        "DOWN\r\n"
+        "missile = ENTER\r\nphaser = L\r\n\r\n[green]\r\nleft = A\r\nright = D\r\nthrust = W\r\nreverse = "
+        "S\r\n"
         "missile = TAB\r\nphaser = RCONTROL\r\n",
-        "\xEF\xBB\xBF[red]\nleft = LEFT\nright = RIGHT\nthrust = I\nreverse = DOWN\nmissile = ENTER\nphaser = L\n\n[green]\n" + G,
-        "[red] # mine\nleft = LEFT\nright = RIGHT\nthrust = I\nreverse = DOWN\nmissile = ENTER\n[green]\n" + G +
-            "[red]\nphaser = L\n",
+        "\xEF\xBB\xBF[red]\nleft = LEFT\nright = RIGHT\nthrust = I\nreverse = DOWN\nmissile = ENTER\nphaser "
+        "= L\n\n[green]\n" +
+            G,
+        "[red] # mine\nleft = LEFT\nright = RIGHT\nthrust = I\nreverse = DOWN\nmissile = ENTER\n[green]\n" +
+            G + "[red]\nphaser = L\n",
     };
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++) {
         SCOPED_TRACE(cases[i].why);
@@ -332,8 +345,12 @@ char kind(const std::string &path)
     struct stat st;
     if (lstat(path.c_str(), &st) != 0)
         return '-';
-    return S_ISREG(st.st_mode) ? 'f' : S_ISLNK(st.st_mode) ? 'l' : S_ISFIFO(st.st_mode) ? 'p' : S_ISCHR(st.st_mode) ? 'c'
-           : S_ISDIR(st.st_mode) ? 'd' : '?';
+    return S_ISREG(st.st_mode)    ? 'f'
+           : S_ISLNK(st.st_mode)  ? 'l'
+           : S_ISFIFO(st.st_mode) ? 'p'
+           : S_ISCHR(st.st_mode)  ? 'c'
+           : S_ISDIR(st.st_mode)  ? 'd'
+                                  : '?';
 }
 
 std::vector<std::string> names_in(const std::string &folder)
@@ -355,7 +372,8 @@ std::vector<std::string> names_in(const std::string &folder)
 // the save never does.
 TEST_F(KeyFile, NothingButARegularFileOrANewOneIsWritten)
 {
-    const std::string fifo = dir / "fifo.cfg", folder = dir / "folder.cfg", zero = dir / "zero", null = dir / "null";
+    const std::string fifo = dir / "fifo.cfg", folder = dir / "folder.cfg", zero = dir / "zero",
+                      null = dir / "null";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
     ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
     // Copies of /dev/zero and /dev/null where the system lets the test make
@@ -407,7 +425,7 @@ TEST_F(KeyFile, ALinkIsFollowedAndItsTargetReplaced)
     WriteFile(real, "# kept in git\n[display]\nmode = window\n");
     ASSERT_EQ(chmod(real.c_str(), 0640), 0);
     ASSERT_EQ(symlink("dotfiles/settings.cfg", (dir / "middle.cfg").c_str()), 0); // relative
-    ASSERT_EQ(symlink((dir / "middle.cfg").c_str(), path.c_str()), 0);              // absolute, to a link
+    ASSERT_EQ(symlink((dir / "middle.cfg").c_str(), path.c_str()), 0);            // absolute, to a link
     // Left by killed saves, beside the file and beside the link.
     WriteFile(dotfiles + "/settings.cfg.Zy98Xw", "x");
     WriteFile(dir / "settings.cfg.Ab12Cd", "x");
@@ -428,7 +446,8 @@ TEST_F(KeyFile, ALinkIsFollowedAndItsTargetReplaced)
     ASSERT_EQ(symlink("dotfiles/new.cfg", dangling.c_str()), 0);
     ASSERT_TRUE(Save_keys(dangling.c_str(), keys, why)) << why;
     EXPECT_EQ(kind(dangling), 'l');
-    EXPECT_EQ(ReadFile(dotfiles + "/new.cfg"), "[red]\n" + std::string(red_block) + "\n[green]\n" + green_block);
+    EXPECT_EQ(ReadFile(dotfiles + "/new.cfg"),
+              "[red]\n" + std::string(red_block) + "\n[green]\n" + green_block);
 
     // A loop of links: refused.
     ASSERT_EQ(symlink("loop-b.cfg", (dir / "loop-a.cfg").c_str()), 0);
@@ -448,15 +467,17 @@ TEST_F(KeyFile, ATemporaryFileLeftByAKilledSaveGoesWithTheNextSave)
     for (const char *name : {"settings.cfg.a8Kq2Z", "settings.cfg.ZZZZZZ", "settings.cfg.000111"})
         WriteFile(dir / name, "[red]\nleft = LEFT\n");
     // Not a save's: a word, a longer or shorter name, another file's, a folder.
-    for (const char *name : {"settings.cfg.backup", "settings.cfg.a8Kq2Z1", "settings.cfg.a8Kq2", "other.cfg.a8Kq2Z"})
+    for (const char *name :
+         {"settings.cfg.backup", "settings.cfg.a8Kq2Z1", "settings.cfg.a8Kq2", "other.cfg.a8Kq2Z"})
         WriteFile(dir / name, "mine");
     ASSERT_EQ(mkdir((dir / "settings.cfg.Q1w2E3").c_str(), 0755), 0);
     std::string why;
     ASSERT_TRUE(Save_keys(path.c_str(), keys, why)) << why;
-    EXPECT_EQ(names_in(dir.path),
-              (std::vector<std::string>{"other.cfg.a8Kq2Z", "settings.cfg", "settings.cfg.Q1w2E3",
-                                        "settings.cfg.a8Kq2", "settings.cfg.a8Kq2Z1", "settings.cfg.backup"}));
-    EXPECT_EQ(ReadFile(path), "[display]\nmode = window\n\n[red]\n" + std::string(red_block) + "\n[green]\n" + green_block);
+    EXPECT_EQ(names_in(dir.path), (std::vector<std::string>{"other.cfg.a8Kq2Z", "settings.cfg",
+                                                            "settings.cfg.Q1w2E3", "settings.cfg.a8Kq2",
+                                                            "settings.cfg.a8Kq2Z1", "settings.cfg.backup"}));
+    EXPECT_EQ(ReadFile(path),
+              "[display]\nmode = window\n\n[red]\n" + std::string(red_block) + "\n[green]\n" + green_block);
 }
 
 } // namespace
@@ -469,12 +490,16 @@ TEST(KeyPlaces, EachScancodeIsOneKeyOfTheGame)
     struct Case {
         int scancode, code;
     } const cases[] = {
-        {SDL_SCANCODE_W, KEY_W},       {SDL_SCANCODE_A, KEY_A},          {SDL_SCANCODE_S, KEY_S},
-        {SDL_SCANCODE_D, KEY_D},       {SDL_SCANCODE_Q, KEY_Q},          {SDL_SCANCODE_SEMICOLON, KEY_COLON},
-        {SDL_SCANCODE_RETURN, KEY_ENTER}, {SDL_SCANCODE_KP_ENTER, KEY_ENTER_PAD}, {SDL_SCANCODE_LEFT, KEY_LEFT},
-        {SDL_SCANCODE_RCTRL, KEY_RCONTROL}, {SDL_SCANCODE_RALT, KEY_ALTGR}, {SDL_SCANCODE_NONUSBACKSLASH, KEY_BACKSLASH2},
-        {SDL_SCANCODE_KP_0, KEY_0_PAD}, {SDL_SCANCODE_F12, KEY_F12},     {SDL_SCANCODE_GRAVE, KEY_TILDE},
-        {SDL_SCANCODE_UNKNOWN, 0},      {SDL_SCANCODE_MUTE, 0},           {-1, 0}, {SDL_NUM_SCANCODES, 0},
+        {SDL_SCANCODE_W, KEY_W},          {SDL_SCANCODE_A, KEY_A},
+        {SDL_SCANCODE_S, KEY_S},          {SDL_SCANCODE_D, KEY_D},
+        {SDL_SCANCODE_Q, KEY_Q},          {SDL_SCANCODE_SEMICOLON, KEY_COLON},
+        {SDL_SCANCODE_RETURN, KEY_ENTER}, {SDL_SCANCODE_KP_ENTER, KEY_ENTER_PAD},
+        {SDL_SCANCODE_LEFT, KEY_LEFT},    {SDL_SCANCODE_RCTRL, KEY_RCONTROL},
+        {SDL_SCANCODE_RALT, KEY_ALTGR},   {SDL_SCANCODE_NONUSBACKSLASH, KEY_BACKSLASH2},
+        {SDL_SCANCODE_KP_0, KEY_0_PAD},   {SDL_SCANCODE_F12, KEY_F12},
+        {SDL_SCANCODE_GRAVE, KEY_TILDE},  {SDL_SCANCODE_UNKNOWN, 0},
+        {SDL_SCANCODE_MUTE, 0},           {-1, 0},
+        {SDL_NUM_SCANCODES, 0},
     };
     for (const Case &c : cases)
         EXPECT_EQ(Sys_Key_of_scancode(c.scancode), c.code) << "scancode " << c.scancode;
@@ -523,7 +548,7 @@ TEST(KeyPlaces, DesktopKeysAndTypedTextReachTheGame)
     key_event(SDL_KEYDOWN, SDL_SCANCODE_Q, 'a');
     text("A");
     key_event(SDL_KEYDOWN, SDL_SCANCODE_APOSTROPHE, 0x00e4);
-    text("\xc3\x84"); // Ä
+    text("\xc3\x84");                 // Ä
     text("\xc3\xb6\xc3\xa9\xc3\x9f"); // ö é ß from an input method at once
     key_event(SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN);
     key_event(SDL_KEYDOWN, SDL_SCANCODE_W, 'w');
@@ -533,7 +558,8 @@ TEST(KeyPlaces, DesktopKeysAndTypedTextReachTheGame)
     EXPECT_FALSE(key[KEY_A]);
     struct Typed {
         int c, scancode;
-    } const wanted[] = {{'A', KEY_Q}, {0xc4, KEY_QUOTE}, {0xf6, 0}, {0xe9, 0}, {0xdf, 0}, {'\r', KEY_ENTER}, {0, KEY_W}};
+    } const wanted[] = {{'A', KEY_Q}, {0xc4, KEY_QUOTE}, {0xf6, 0}, {0xe9, 0},
+                        {0xdf, 0},    {'\r', KEY_ENTER}, {0, KEY_W}};
     for (const Typed &t : wanted) {
         ASSERT_TRUE(keypressed());
         int scancode = -1;

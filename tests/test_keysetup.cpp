@@ -71,9 +71,18 @@ protected:
 };
 
 // The inside of a cap's corner: the side's colour when lit, black when not.
-int red_cap(int control) { return getpixel(buf, 30 + 180 + 4, 90 + control * 46 + 4); }
-int green_cap(int control) { return getpixel(buf, 420 + 180 + 4, 90 + control * 46 + 4); }
-int pad_cap(int row, int button) { return getpixel(buf, 140 + button * 80 + 4, 372 + row * 36 + 4); }
+int red_cap(int control)
+{
+    return getpixel(buf, 30 + 180 + 4, 90 + control * 46 + 4);
+}
+int green_cap(int control)
+{
+    return getpixel(buf, 420 + 180 + 4, 90 + control * 46 + 4);
+}
+int pad_cap(int row, int button)
+{
+    return getpixel(buf, 140 + button * 80 + 4, 372 + row * 36 + 4);
+}
 
 TEST_F(KeySetup, CheckPageLightsHeldKeysAndPadButtons)
 {
@@ -118,11 +127,11 @@ TEST_F(KeySetup, CheckPageLightsHeldKeysAndPadButtons)
 // Enter alone saves the answers and ends the screen.
 TEST_F(KeySetup, AnswersAreSavedOnEnter)
 {
-    Press(KEY_I);        // Red: turn left
+    Press(KEY_I);         // Red: turn left
     Press(KEY_BACKSPACE); // back to it
-    Press(KEY_ESC);      // keeps I
-    Press(KEY_F3);       // a hotkey: refused, still Red: turn right
-    Press(KEY_LSHIFT);   // a modifier alone is a key too
+    Press(KEY_ESC);       // keeps I
+    Press(KEY_F3);        // a hotkey: refused, still Red: turn right
+    Press(KEY_LSHIFT);    // a modifier alone is a key too
     for (int i = 2; i < 2 * CONTROL_COUNT; i++)
         Press(KEY_ESC);
     Press(KEY_ENTER);

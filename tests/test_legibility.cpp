@@ -26,7 +26,10 @@
 
 namespace {
 
-std::string DataPath(const std::string &file) { return std::string(VENNAROIKKA_DATA_DIR) + "/" + file; }
+std::string DataPath(const std::string &file)
+{
+    return std::string(VENNAROIKKA_DATA_DIR) + "/" + file;
+}
 
 struct Data {
     DATAFILE *pics, *ships, *mis, *tex;
@@ -56,7 +59,10 @@ struct Data {
     }
 };
 
-double Ratio(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+double Ratio(double a, double b)
+{
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
 
 const char *const ARENAS[] = {"Cave.map", "Empty.map", "Nice.map", "Metal.map"};
 
@@ -200,10 +206,11 @@ TEST(Legibility, OverlayTextReadsOverEveryArena)
                             }
                         }
                 }
-        std::printf("%-10s worst text contrast: red %.2f, green %.2f, white %.2f\n", file, worst[0], worst[1], worst[2]);
+        std::printf("%-10s worst text contrast: red %.2f, green %.2f, white %.2f\n", file, worst[0], worst[1],
+                    worst[2]);
         for (int k = 0; k < 3; k++)
-            EXPECT_GE(worst[k], 4.5) << file << ": colour " << TEXT_COLOUR_INDEX[k] << " over colour " << where[k][2]
-                                     << " at (" << where[k][0] << ", " << where[k][1] << ")";
+            EXPECT_GE(worst[k], 4.5) << file << ": colour " << TEXT_COLOUR_INDEX[k] << " over colour "
+                                     << where[k][2] << " at (" << where[k][0] << ", " << where[k][1] << ")";
     }
 }
 
@@ -228,7 +235,8 @@ TEST(Legibility, EveryShipStandsOutFromEveryFloor)
         for (int floor : floors) {
             double r = MedianRatio(d, body, d.Lum(floor));
             worst = std::min(worst, r);
-            std::printf("%s over floor colour %d: %.2f:1\n", i <= SHIP_YELLOW ? ("ship " + std::to_string(i)).c_str() : "OwnShip", floor, r);
+            std::printf("%s over floor colour %d: %.2f:1\n",
+                        i <= SHIP_YELLOW ? ("ship " + std::to_string(i)).c_str() : "OwnShip", floor, r);
             EXPECT_GE(r, 3.0) << "ship " << i << " over colour " << floor;
         }
     }

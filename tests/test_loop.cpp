@@ -50,7 +50,8 @@ TEST_F(Loop, EscapeBeforeThePassEndsTheMatchAtOnce)
 TEST_F(Loop, TwoPlayerPassCountsBothSidesBotPassOnlyRed)
 {
     EXPECT_TRUE(NewGame_pass());
-    for (int v : {kaantya, kaantya2, laskuri, laskuri2, laskuri3, laskuri4, ufo1.CloakingTime, ufo2.CloakingTime})
+    for (int v :
+         {kaantya, kaantya2, laskuri, laskuri2, laskuri3, laskuri4, ufo1.CloakingTime, ufo2.CloakingTime})
         EXPECT_EQ(v, 1);
     EXPECT_EQ(minisecond, 1);
     Boot = 1;
@@ -289,7 +290,8 @@ TEST_F(Loop, EscapeThatClosedTheConfirmationEndsTheMatchBeforeItsFirstPass)
             ResetGame();
             ufo1.voitot = 1; // left from the last match
             escape_held_at_close = held;
-            Sys_alert_hook = [](const char *, const char *, const char *, const char *, const char *, int, int) {
+            Sys_alert_hook = [](const char *, const char *, const char *, const char *, const char *, int,
+                                int) {
                 key[KEY_ESC] = escape_held_at_close;
                 return 2;
             };

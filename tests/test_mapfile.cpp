@@ -60,10 +60,10 @@ TEST_F(MapFile, LineEndsTakeNoCell)
     load(bare);
     int want[MAP_ROWS][MAP_COLS];
     memcpy(want, kehveli, sizeof want);
-    EXPECT_EQ(want[0][0], 0);   // "0"
-    EXPECT_EQ(want[0][1], 3);   // "3"
-    EXPECT_EQ(want[1][0], 7);   // "7"
-    EXPECT_EQ(want[59][79], 13);  // "="
+    EXPECT_EQ(want[0][0], 0);    // "0"
+    EXPECT_EQ(want[0][1], 3);    // "3"
+    EXPECT_EQ(want[1][0], 7);    // "7"
+    EXPECT_EQ(want[59][79], 13); // "="
     for (const std::string *text : {&lf, &crlf}) {
         load(*text);
         EXPECT_EQ(memcmp(want, kehveli, sizeof want), 0);
@@ -83,7 +83,11 @@ TEST_F(MapFile, LineEndsTakeNoCell)
 
 TEST_F(MapFile, ShortFilesLeaveTheRestEmpty)
 {
-    struct { const char *name; std::string text; int filled; } cases[] = {
+    struct {
+        const char *name;
+        std::string text;
+        int filled;
+    } cases[] = {
         {"empty file", "", 0},
         {"only line ends", "\r\n\n\r\r\n", 0},
         {"CR alone inside a line", "1\r2", 2},
@@ -129,12 +133,14 @@ TEST_F(MapFile, LongLineShiftsEveryLaterCell)
 
 TEST_F(MapFile, WhatEachCharacterGives)
 {
-    struct { unsigned char ch; int code; } cases[] = {
-        {' ', 0}, {'0', 0}, {'1', 1}, {'9', 9},
-        {'a', 10}, {'h', 17}, {'i', 18},
-        {':', 10}, {';', 11}, {'<', 12}, {'=', 13}, {'>', 14}, {'?', 15}, {'@', 16}, {'A', 17}, {'B', 18},
-        {'\t', -39}, {'.', -2}, {'#', -13}, {'/', -1}, {'C', 19}, {'Z', 42}, {'j', 58}, {'z', 74},
-        {0, -48}, {127, 79}, {128, -176}, {196, -108}, {255, -49},
+    struct {
+        unsigned char ch;
+        int code;
+    } cases[] = {
+        {' ', 0},    {'0', 0},  {'1', 1},    {'9', 9},    {'a', 10},  {'h', 17}, {'i', 18}, {':', 10},
+        {';', 11},   {'<', 12}, {'=', 13},   {'>', 14},   {'?', 15},  {'@', 16}, {'A', 17}, {'B', 18},
+        {'\t', -39}, {'.', -2}, {'#', -13},  {'/', -1},   {'C', 19},  {'Z', 42}, {'j', 58}, {'z', 74},
+        {0, -48},    {127, 79}, {128, -176}, {196, -108}, {255, -49},
     };
     std::string text;
     for (const auto &c : cases)
@@ -198,7 +204,8 @@ TEST_F(MapFile, ByteOrderMarkAtTheStartIsSkipped)
     load(lf);
     int want[MAP_ROWS][MAP_COLS];
     memcpy(want, kehveli, sizeof want);
-    for (const std::string &start : std::vector<std::string>{"\xEF", "\xEF\xBB", "\xEF\xBB\xBE", "\xEF\xBB\n", "\n" + bom, "\xBB\xBF", bom + bom}) {
+    for (const std::string &start : std::vector<std::string>{"\xEF", "\xEF\xBB", "\xEF\xBB\xBE", "\xEF\xBB\n",
+                                                             "\n" + bom, "\xBB\xBF", bom + bom}) {
         load(start + lf);
         std::string cells = start.substr(start.rfind(bom, 0) == 0 ? 3 : 0);
         cells.erase(std::remove(cells.begin(), cells.end(), '\n'), cells.end());
@@ -216,7 +223,11 @@ TEST_F(MapFile, ReadsNothingPastTheLastCellOrTheEnd)
     std::string lines;
     for (int row = 0; row < MAP_ROWS; row++)
         lines += std::string(80, '2') + "\r\n";
-    struct { const char *name; std::string text; size_t taken; } cases[] = {
+    struct {
+        const char *name;
+        std::string text;
+        size_t taken;
+    } cases[] = {
         {"4,800 cells and more", std::string(4800, '1') + "999", 4800},
         {"60 lines, CR LF", lines, 4800 + 59 * 2},
         {"Ctrl-Z as the 1,001st cell", std::string(1000, '1') + "\x1a" + "555", 1001},

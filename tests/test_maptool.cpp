@@ -24,7 +24,10 @@
 
 namespace {
 
-std::string DataFile(const std::string &name) { return std::string(VENNAROIKKA_DATA_DIR) + "/" + name; }
+std::string DataFile(const std::string &name)
+{
+    return std::string(VENNAROIKKA_DATA_DIR) + "/" + name;
+}
 
 // The tool is built beside the game.
 std::string ToolPath()
@@ -33,7 +36,10 @@ std::string ToolPath()
     return game.substr(0, game.rfind('/')) + "/vennaroikka-map";
 }
 
-std::string Quoted(const std::string &s) { return "'" + s + "'"; }
+std::string Quoted(const std::string &s)
+{
+    return "'" + s + "'";
+}
 
 struct Outcome {
     int status;
@@ -168,7 +174,8 @@ TEST(MapTool, TheGamesArenasWithOtherLineEndsAreGood)
         std::string path = WriteFile(name, "\xEF\xBB\xBF" + text);
         Outcome o = Tool(Quoted(path));
         EXPECT_EQ(o.status, 0);
-        EXPECT_EQ(o.out, path + ":1:1: note: the file starts with a UTF-8 byte-order mark, which the game skips\n");
+        EXPECT_EQ(o.out,
+                  path + ":1:1: note: the file starts with a UTF-8 byte-order mark, which the game skips\n");
     }
 }
 
@@ -185,15 +192,29 @@ TEST(MapTool, MapsThatPlayAsTheyLookAreGood)
         {"blank lines after the last", empty + "\n\n"},
         {"Ctrl-Z after the last cell", Arena().text("\r\n") + "\x1a"},
         // the characters from ":" to "B" are the same walls as "a" to "i"
-        {"walls written : ; < = > ? @ A B", Arena().put(30, 10, ':').put(30, 11, ';').put(30, 12, '<')
-                                                .put(30, 13, '=').put(30, 14, '>').put(30, 15, '?')
-                                                .put(30, 16, '@').put(30, 17, 'A').put(30, 18, 'B').text()},
+        {"walls written : ; < = > ? @ A B", Arena()
+                                                .put(30, 10, ':')
+                                                .put(30, 11, ';')
+                                                .put(30, 12, '<')
+                                                .put(30, 13, '=')
+                                                .put(30, 14, '>')
+                                                .put(30, 15, '?')
+                                                .put(30, 16, '@')
+                                                .put(30, 17, 'A')
+                                                .put(30, 18, 'B')
+                                                .text()},
         // Red and Green meet only by leaving one side of the screen for the other
         {"across the left and right edges", Arena().column_of(40, '5').text()},
         {"across the top and bottom edges", Arena().row_of(30, '5').text()},
         // 40 pixels between the walls: 30 for the ship and the 3 its top side keeps clear
-        {"through a gap of four tiles", Arena().column_of(40, '5').column_of(0, '5').put(25, 40, ' ')
-                                            .put(26, 40, ' ').put(27, 40, ' ').put(28, 40, ' ').text()},
+        {"through a gap of four tiles", Arena()
+                                            .column_of(40, '5')
+                                            .column_of(0, '5')
+                                            .put(25, 40, ' ')
+                                            .put(26, 40, ' ')
+                                            .put(27, 40, ' ')
+                                            .put(28, 40, ' ')
+                                            .text()},
         {"a lone CR inside a line", empty.substr(0, 100) + "\r" + empty.substr(100)},
     };
     for (const Case &c : cases) {
@@ -234,9 +255,16 @@ TEST(MapTool, EachFaultIsReportedAtItsLineAndColumn)
          Arena().column_of(40, '5').column_of(0, '5').text(),
          {"4:75: Red's start does not reach Green's start (line 55, column 4)"}},
         {"a gap of three tiles",
-         Arena().column_of(40, '5').column_of(0, '5').put(25, 40, ' ').put(26, 40, ' ').put(27, 40, ' ').text(),
+         Arena()
+             .column_of(40, '5')
+             .column_of(0, '5')
+             .put(25, 40, ' ')
+             .put(26, 40, ' ')
+             .put(27, 40, ' ')
+             .text(),
          {"4:75: Red's start does not reach Green's start"}},
-        {"Ctrl-Z as the 1001st cell", WithCtrlZ(empty, 1000),
+        {"Ctrl-Z as the 1001st cell",
+         WithCtrlZ(empty, 1000),
          {"13:41: a Ctrl-Z ends the map here, after 1000 of its 4800 tiles"}},
         {"\"C\"", Arena().put(20, 10, 'C').text(), {"21:11: \"C\" is read as floor, not as a wall"}},
         {"\"Z\"", Arena().put(20, 10, 'Z').text(), {"21:11: \"Z\" is read as floor"}},
@@ -245,29 +273,44 @@ TEST(MapTool, EachFaultIsReportedAtItsLineAndColumn)
         {"\"#\"", Arena().put(20, 10, '#').text(), {"21:11: \"#\" is read as floor"}},
         {"a tab", Arena().put(20, 10, '\t').text(), {"21:11: a tab is read as floor"}},
         {"a byte above 127", Arena().put(20, 10, '\xe4').text(), {"21:11: byte 0xE4 is read as floor"}},
-        {"\"ä\" in UTF-8, for a wall", empty.substr(0, 20 * 81 + 10) + "\xc3\xa4" + empty.substr(20 * 81 + 11),
+        {"\"ä\" in UTF-8, for a wall",
+         empty.substr(0, 20 * 81 + 10) + "\xc3\xa4" + empty.substr(20 * 81 + 11),
          {"21:11: \"\xc3\xa4\" is one letter of 2 bytes, and the game reads each byte as a tile of floor",
           "21:81: line has 81 characters, not 80: every tile after it lands 1 place later"}},
-        {"\"€\" and \"ö\" on one line", empty.substr(0, 20 * 81 + 10) + "\xe2\x82\xac \xc3\xb6" + empty.substr(20 * 81 + 13),
-         {"21:11: \"\xe2\x82\xac\" is one letter of 3 bytes, and the game reads each byte as a tile of floor; "
-          "1 more such character on this line", "21:81: line has 83 characters"}},
-        {"after a byte-order mark, columns as an editor shows them", "\xEF\xBB\xBF" + Arena().put(0, 10, 'C').text(),
+        {"\"€\" and \"ö\" on one line",
+         empty.substr(0, 20 * 81 + 10) + "\xe2\x82\xac \xc3\xb6" + empty.substr(20 * 81 + 13),
+         {"21:11: \"\xe2\x82\xac\" is one letter of 3 bytes, and the game reads each byte as a tile of "
+          "floor; "
+          "1 more such character on this line",
+          "21:81: line has 83 characters"}},
+        {"after a byte-order mark, columns as an editor shows them",
+         "\xEF\xBB\xBF" + Arena().put(0, 10, 'C').text(),
          {"1:1: note: the file starts with a UTF-8 byte-order mark", "1:11: \"C\" is read as floor"}},
-        {"no line ends, 4799 cells", std::string(4799, ' '), {"1:4800: the map ends after 4799 of its 4800 tiles"}},
-        {"no line ends, 4801 cells", std::string(4800, ' ') + "1", {"1:4801: the game reads no more than 4800 tiles"}},
+        {"no line ends, 4799 cells",
+         std::string(4799, ' '),
+         {"1:4800: the map ends after 4799 of its 4800 tiles"}},
+        {"no line ends, 4801 cells",
+         std::string(4800, ' ') + "1",
+         {"1:4801: the game reads no more than 4800 tiles"}},
         {"CR line ends, a line of 79", Arena().text("\r").erase(5 * 81, 1), {"6:80: line has 79 characters"}},
-        {"CR line ends, 59 lines", Arena().text("\r").substr(0, 59 * 81), {"60:1: the map has 59 lines, not 60"}},
-        {"three on one line", Arena().put(20, 10, 'x').put(20, 30, 'x').put(20, 31, 'Q').text(),
+        {"CR line ends, 59 lines",
+         Arena().text("\r").substr(0, 59 * 81),
+         {"60:1: the map has 59 lines, not 60"}},
+        {"three on one line",
+         Arena().put(20, 10, 'x').put(20, 30, 'x').put(20, 31, 'Q').text(),
          {"21:11: \"x\" is read as floor, not as a wall (walls are 1-9, a-i and : ; < = > ? @ A B); "
           "2 more such characters on this line"}},
-        {"a line of 81 cells", empty.substr(0, 6 * 81 + 80) + " " + empty.substr(6 * 81 + 80),
+        {"a line of 81 cells",
+         empty.substr(0, 6 * 81 + 80) + " " + empty.substr(6 * 81 + 80),
          {"7:81: line has 81 characters, not 80: every tile after it lands 1 place later"}},
-        {"a line of 78 cells", empty.substr(0, 6 * 81 + 78) + empty.substr(6 * 81 + 80),
+        {"a line of 78 cells",
+         empty.substr(0, 6 * 81 + 78) + empty.substr(6 * 81 + 80),
          {"7:79: line has 78 characters, not 80: every tile after it lands 2 places earlier"}},
         {"59 lines", empty.substr(0, 59 * 81), {"60:1: the map has 59 lines, not 60"}},
         {"61 lines", empty + std::string(80, ' ') + "\n", {"61:1: the map has 61 lines, not 60"}},
         {"an empty file", "", {"1:1: the map has 0 lines, not 60"}},
-        {"several faults, by line", Arena().put(30, 2, 'W').put(10, 5, '#').text() + "1\n",
+        {"several faults, by line",
+         Arena().put(30, 2, 'W').put(10, 5, '#').text() + "1\n",
          {"11:6: \"#\"", "31:3: \"W\"", "61:1: the map has 61 lines"}},
     };
     for (const Case &c : cases) {
@@ -293,9 +336,12 @@ TEST(MapTool, FilesItCannotReadGiveStatusTwo)
     } cases[] = {
         {"no such map", Quoted(Scratch() + "/none.map"), "cannot read"},
         {"a folder", Quoted(Scratch()), "cannot read"},
-        {"wall pictures that are no datafile", Quoted(good) + " --textures " + Quoted(not_textures), "cannot read the wall pictures"},
-        {"no such wall pictures", Quoted(good) + " --textures " + Quoted(Scratch() + "/none.dat"), "cannot read the wall pictures"},
-        {"a picture it cannot write", Quoted(good) + " -o " + Quoted(Scratch() + "/no/such/folder.png"), "cannot write"},
+        {"wall pictures that are no datafile", Quoted(good) + " --textures " + Quoted(not_textures),
+         "cannot read the wall pictures"},
+        {"no such wall pictures", Quoted(good) + " --textures " + Quoted(Scratch() + "/none.dat"),
+         "cannot read the wall pictures"},
+        {"a picture it cannot write", Quoted(good) + " -o " + Quoted(Scratch() + "/no/such/folder.png"),
+         "cannot write"},
         {"no map named", "", "usage"},
         {"an unknown option", Quoted(good) + " --big", "usage"},
     };
@@ -383,7 +429,8 @@ TEST_F(MapToolPicture, IsTheBackgroundTheGameDrawsWithTheStartsMarked)
         ASSERT_EQ(Tool(Quoted(DataFile(name)) + " -o " + Quoted(png)).status, 0);
         ASSERT_EQ(system(("convert " + Quoted(png) + " -depth 8 rgb:" + Quoted(rgb)).c_str()), 0);
         std::ifstream in(rgb, std::ios::binary);
-        std::vector<unsigned char> got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<unsigned char> got((std::istreambuf_iterator<char>(in)),
+                                       std::istreambuf_iterator<char>());
         ASSERT_EQ(got.size(), 800u * 600u * 3u);
 
         int differ = 0;
@@ -399,7 +446,9 @@ TEST_F(MapToolPicture, IsTheBackgroundTheGameDrawsWithTheStartsMarked)
 
         // Each box's outline, corner to corner, in its side's colour.
         for (const Box &b : boxes)
-            for (auto [x, y] : {std::pair{b.x, b.y}, {b.x + b.size - 1, b.y}, {b.x, b.y + b.size - 1},
+            for (auto [x, y] : {std::pair{b.x, b.y},
+                                {b.x + b.size - 1, b.y},
+                                {b.x, b.y + b.size - 1},
                                 {b.x + b.size - 1, b.y + b.size - 1}}) {
                 unsigned char want[3];
                 colour(b.colour, want);

@@ -22,7 +22,10 @@ namespace {
 enum { NEW_GAME, BOT_GAME, OPTIONS, CREDITS, QUIT };
 
 // Each cell of the button sheet in a colour of its own: row = button, column = state.
-int SheetColour(int button, int state) { return 10 + 10 * button + state; }
+int SheetColour(int button, int state)
+{
+    return 10 + 10 * button + state;
+}
 
 const char *const map_names[] = {"Cave.map", "Empty.map", "Nice.map", "Metal.map"};
 
@@ -110,13 +113,19 @@ TEST_F(Menu, PointerHoversTheButtonItIsDrawnOn)
 {
     for (int i = 0; i < 5; i++) {
         int top = 100 + 20 * i;
-        struct { int x, y, want; } points[] = {
-            {350, top, i}, {449, top, i}, {350, top + 19, i}, {449, top + 19, i},
-            {400, top + 10, i},                      // the lower half counts
-            {349, top, -1}, {450, top + 19, -1},     // just beside it
-            {300, top, -1},                          // left of it
-            {400, top - 1, i == 0 ? -1 : i - 1},     // the row above is the button above
-            {400, top + 20, i == 4 ? -1 : i + 1},    // the row below is the button below
+        struct {
+            int x, y, want;
+        } points[] = {
+            {350, top, i},
+            {449, top, i},
+            {350, top + 19, i},
+            {449, top + 19, i},
+            {400, top + 10, i}, // the lower half counts
+            {349, top, -1},
+            {450, top + 19, -1},                  // just beside it
+            {300, top, -1},                       // left of it
+            {400, top - 1, i == 0 ? -1 : i - 1},  // the row above is the button above
+            {400, top + 20, i == 4 ? -1 : i + 1}, // the row below is the button below
         };
         for (const auto &p : points)
             EXPECT_EQ(hovered_at(p.x, p.y), p.want) << "(" << p.x << ", " << p.y << ")";
@@ -158,11 +167,15 @@ TEST_F(Menu, ButtonsShowTheStateOfThePreviousFrame)
 
 TEST_F(Menu, EachButtonStartsItsActionAfterARest)
 {
-    struct { int button; DIALOG *dialog; bool credits; std::vector<unsigned> rests; int lopet; } rows[] = {
-        {NEW_GAME, the_dialog, false, {250}, 0},
-        {BOT_GAME, the_Bot, false, {250}, 0},
-        {OPTIONS, the_options, false, {250}, 0},
-        {CREDITS, nullptr, true, {250}, 0},
+    struct {
+        int button;
+        DIALOG *dialog;
+        bool credits;
+        std::vector<unsigned> rests;
+        int lopet;
+    } rows[] = {
+        {NEW_GAME, the_dialog, false, {250}, 0}, {BOT_GAME, the_Bot, false, {250}, 0},
+        {OPTIONS, the_options, false, {250}, 0}, {CREDITS, nullptr, true, {250}, 0},
         {QUIT, nullptr, false, {}, 1},
     };
     for (const auto &r : rows) {
@@ -332,7 +345,8 @@ TEST_F(Menu, EveryActionLeavesFourMapStreamsAtTheirStart)
                 EXPECT_EQ(ftell(streams[m]), 0) << seq << " " << map_names[m];
                 EXPECT_EQ(FileOf(streams[m]), folder + "/" + map_names[m]) << seq;
             }
-            EXPECT_EQ(int(OpenFiles().size()), baseline) << "sequence " << seq << ": four map files and no more";
+            EXPECT_EQ(int(OpenFiles().size()), baseline)
+                << "sequence " << seq << ": four map files and no more";
         }
     }
 }

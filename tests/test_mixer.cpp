@@ -56,7 +56,10 @@ int Sounding(const std::vector<int16_t> &out)
 
 TEST(Mixer, PitchIsRelativeToTheSamplesOwnRate)
 {
-    struct Case { int freq; int frames; } cases[] = {
+    struct Case {
+        int freq;
+        int frames;
+    } cases[] = {
         {1000, 2000}, // 22050 Hz into 44100: each sample twice, as the library played it
         {2000, 1000},
         {500, 4000},
@@ -81,20 +84,18 @@ TEST(Mixer, PitchIsRelativeToTheSamplesOwnRate)
 // capped at the sample's own level.
 TEST(Mixer, VolumeAndPanGiveTheLibrarysLevels)
 {
-    struct Case { int vol, pan, master; int left, right; } cases[] = {
-        {255, 128, 255, 8159, 8224},   // centred: half on each side
-        {255, 0, 255, 16384, 0},       // pan 0 is the left only
-        {255, 255, 255, 0, 16384},
-        {255, 64, 255, 12272, 4112},
-        {128, 128, 255, 4096, 4128},
-        {500, 128, 255, 15998, 16126}, // the game's shots: close to full level
+    struct Case {
+        int vol, pan, master;
+        int left, right;
+    } cases[] = {
+        {255, 128, 255, 8159, 8224}, // centred: half on each side
+        {255, 0, 255, 16384, 0},     // pan 0 is the left only
+        {255, 255, 255, 0, 16384},      {255, 64, 255, 12272, 4112}, {128, 128, 255, 4096, 4128},
+        {500, 128, 255, 15998, 16126},  // the game's shots: close to full level
         {5000, 128, 255, 16384, 16384}, // a round win: capped at full level
-        {5000, 0, 255, 16384, 0},
-        {0, 128, 255, 0, 0},
-        {-5, 128, 255, 0, 0},
-        {255, -20, 255, 16384, 0},     // pan held to 0 .. 255
-        {255, 300, 255, 0, 16384},
-        {255, 0, 128, 8224, 0},        // digi_volume scales before the cap
+        {5000, 0, 255, 16384, 0},       {0, 128, 255, 0, 0},         {-5, 128, 255, 0, 0},
+        {255, -20, 255, 16384, 0},                              // pan held to 0 .. 255
+        {255, 300, 255, 0, 16384},      {255, 0, 128, 8224, 0}, // digi_volume scales before the cap
         {5000, 128, 128, 16384, 16384},
     };
     for (const Case &c : cases) {
@@ -307,7 +308,11 @@ TEST_F(Device, SettingsFileAsksForNoSoundOrForALSAOnly)
 // leading into silence.
 TEST_F(Device, ASampleReachesTheDevice)
 {
-    struct Case { const char *settings; bool two; int left, right; } cases[] = {
+    struct Case {
+        const char *settings;
+        bool two;
+        int left, right;
+    } cases[] = {
         {"", false, 10000, 0},
         {"[sound]\ndigi_volume = 128\nflip_pan = 1\n", false, 0, 5019},
         {"[sound]\ndigi_voices = 1\n", true, 5000, 0}, // the second sound takes the only voice

@@ -40,16 +40,13 @@ TEST(Step, EveryHeadingAtEverySpeedForwardAndBackward)
 
 TEST(Step, WrapAtEveryEdge)
 {
-    struct { int x, y, wx, wy; } cases[] = {
-        {800, 600, 800, 600},   // the last places inside
-        {-20, -20, -20, -20},
-        {801, 300, -20, 300},
-        {-21, 300, 800, 300},
-        {400, 601, 400, -20},
-        {400, -21, 400, 600},
-        {850, 650, -20, -20},   // far over: still exactly -20, never wrapped twice
-        {-60, -60, 800, 600},
-        {801, -21, -20, 600},
+    struct {
+        int x, y, wx, wy;
+    } cases[] = {
+        {800, 600, 800, 600}, // the last places inside
+        {-20, -20, -20, -20}, {801, 300, -20, 300}, {-21, 300, 800, 300}, {400, 601, 400, -20},
+        {400, -21, 400, 600}, {850, 650, -20, -20}, // far over: still exactly -20, never wrapped twice
+        {-60, -60, 800, 600}, {801, -21, -20, 600},
     };
     for (const auto &c : cases) {
         S = alas;
@@ -66,13 +63,14 @@ TEST(Step, WrapAtEveryEdge)
 
 TEST(Step, StepsOverTheEdgeComeBackOnTheOtherSide)
 {
-    struct { int code, x, y; bool back; int wx, wy; } cases[] = {
-        {oikea, 799, 300, false, -20, 300},
-        {vasen, -19, 300, false, 800, 300},
-        {vasen, 799, 300, true, -20, 300},
-        {alas, 400, 599, false, 400, -20},
-        {ylos, 400, -19, false, 400, 600},
-        {ylaoikea, 799, -19, false, -20, 600},
+    struct {
+        int code, x, y;
+        bool back;
+        int wx, wy;
+    } cases[] = {
+        {oikea, 799, 300, false, -20, 300}, {vasen, -19, 300, false, 800, 300},
+        {vasen, 799, 300, true, -20, 300},  {alas, 400, 599, false, 400, -20},
+        {ylos, 400, -19, false, 400, 600},  {ylaoikea, 799, -19, false, -20, 600},
         {oikea, 798, 300, false, 800, 300},
     };
     for (const auto &c : cases) {
@@ -123,15 +121,14 @@ protected:
 // Which key does what to which ship, with the turn gates open.
 TEST_F(Steering, EachKeyMovesOnlyItsOwnShip)
 {
-    struct { int k; int suunta1, x1, y1, suunta2, x2, y2; } cases[] = {
-        {KEY_RIGHT, alas_2, 600, 100, ylos, 100, 400},
-        {KEY_LEFT, alaoi_2, 600, 100, ylos, 100, 400},
-        {KEY_UP, alas, 600, 102, ylos, 100, 400},
-        {KEY_DOWN, alas, 600, 98, ylos, 100, 400},
-        {KEY_D, alas, 600, 100, ylos_2, 100, 400},
-        {KEY_A, alas, 600, 100, ylavas_2, 100, 400},
-        {KEY_W, alas, 600, 100, ylos, 100, 398},
-        {KEY_S, alas, 600, 100, ylos, 100, 402},
+    struct {
+        int k;
+        int suunta1, x1, y1, suunta2, x2, y2;
+    } cases[] = {
+        {KEY_RIGHT, alas_2, 600, 100, ylos, 100, 400}, {KEY_LEFT, alaoi_2, 600, 100, ylos, 100, 400},
+        {KEY_UP, alas, 600, 102, ylos, 100, 400},      {KEY_DOWN, alas, 600, 98, ylos, 100, 400},
+        {KEY_D, alas, 600, 100, ylos_2, 100, 400},     {KEY_A, alas, 600, 100, ylavas_2, 100, 400},
+        {KEY_W, alas, 600, 100, ylos, 100, 398},       {KEY_S, alas, 600, 100, ylos, 100, 402},
         {KEY_ENTER, alas, 600, 100, ylos, 100, 400},
     };
     for (const auto &c : cases) {
@@ -150,7 +147,9 @@ TEST_F(Steering, EachKeyMovesOnlyItsOwnShip)
 
 TEST_F(Steering, HeadingWrapsBothWays)
 {
-    struct { int start, k, want; } cases[] = {
+    struct {
+        int start, k, want;
+    } cases[] = {
         {ylavas_2, KEY_RIGHT, ylos},
         {ylos, KEY_LEFT, ylavas_2},
         {ylavas_2, KEY_D, ylos},
@@ -226,9 +225,12 @@ TEST_F(Steering, TurnComesBeforeThrust)
 // is the one after the forward step, which a collision would restore.
 TEST_F(Steering, ThrustAndReverseTogether)
 {
-    struct { int x, y, suunta; int wx, wy, edel_x, edel_y; } cases[] = {
+    struct {
+        int x, y, suunta;
+        int wx, wy, edel_x, edel_y;
+    } cases[] = {
         {400, 300, ylaoikea, 400, 300, 402, 298},
-        {799, 300, oikea, 800, 300, -20, 300},   // forward wraps, backward does not
+        {799, 300, oikea, 800, 300, -20, 300}, // forward wraps, backward does not
         {-20, 300, oikea, -20, 300, -18, 300},
     };
     for (const auto &c : cases) {

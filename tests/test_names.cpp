@@ -70,7 +70,10 @@ std::vector<unsigned char> bytes(const DIALOG *table)
 
 TEST_F(Names, LettersOfEveryWidthFitAndShowWhole)
 {
-    struct Case { const char *what; int red, green; } const cases[] = {
+    struct Case {
+        const char *what;
+        int red, green;
+    } const cases[] = {
         {"two-byte a umlaut, four-byte face", 0xE4, 0x1F600},
         {"four-byte face, two-byte o umlaut", 0x1F600, 0xF6},
         {"three-byte euro sign, one-byte x", 0x20AC, 'x'},
@@ -94,10 +97,10 @@ TEST_F(Names, LettersOfEveryWidthFitAndShowWhole)
         clear_to_color(base, 0);
         blit(Bmp(data, PIC_RESULT), base, 0, 0, 200, 100, 400, 400);
         EXPECT_TRUE(Shows(matsi, base,
-                               {{"Name: " + red, 240, 180, 0},
-                                {"Wins: 0", 240, 188, 0},
-                                {"Name: " + green, 240, 220, 0},
-                                {"Wins: 0", 240, 228, 0}}))
+                          {{"Name: " + red, 240, 180, 0},
+                           {"Wins: 0", 240, 188, 0},
+                           {"Name: " + green, 240, 220, 0},
+                           {"Wins: 0", 240, 228, 0}}))
             << c.what;
 
         // Red's box is drawn first and Green's long line runs over it.
@@ -106,16 +109,16 @@ TEST_F(Names, LettersOfEveryWidthFitAndShowWhole)
         clear_to_color(base, 7);
         Info();
         EXPECT_TRUE(Shows(buf, base,
-                               {{"Name: " + red, 650, 0, 192},
-                                {"Pain: 0", 650, 8, 192},
-                                {"Charging: 0", 650, 16, 192},
-                                {"Missiles: 0/5", 650, 24, 192},
-                                {"Wins: 0", 650, 32, 192},
-                                {"Name: " + green, 0, 0, 92},
-                                {"Pain: 0", 0, 8, 92},
-                                {"Charging: 0", 0, 16, 92},
-                                {"Missile: 0/5", 0, 24, 92},
-                                {"Wins: 0", 0, 32, 92}}))
+                          {{"Name: " + red, 650, 0, 192},
+                           {"Pain: 0", 650, 8, 192},
+                           {"Charging: 0", 650, 16, 192},
+                           {"Missiles: 0/5", 650, 24, 192},
+                           {"Wins: 0", 650, 32, 192},
+                           {"Name: " + green, 0, 0, 92},
+                           {"Pain: 0", 0, 8, 92},
+                           {"Charging: 0", 0, 16, 92},
+                           {"Missile: 0/5", 0, 24, 92},
+                           {"Wins: 0", 0, 32, 92}}))
             << c.what;
         destroy_bitmap(base);
     }

@@ -101,12 +101,18 @@ TEST(NetAddresses, HostAndPort)
         const char *host;
         int port;
     } cases[] = {
-        {"192.168.1.5", true, "192.168.1.5", 45000}, {"192.168.1.5:5000", true, "192.168.1.5", 5000},
-        {"[::1]:4000", true, "::1", 4000},             {"[fe80::1]", true, "fe80::1", 45000},
-        {"example.org:80", true, "example.org", 80},   {"::1", false, "", 0},
-        {"host:0", false, "", 0},                      {"host:70000", false, "", 0},
-        {"host:", false, "", 0},                       {"[::1", false, "", 0},
-        {":5000", false, "", 0},                       {"[::1]x", false, "", 0},
+        {"192.168.1.5", true, "192.168.1.5", 45000},
+        {"192.168.1.5:5000", true, "192.168.1.5", 5000},
+        {"[::1]:4000", true, "::1", 4000},
+        {"[fe80::1]", true, "fe80::1", 45000},
+        {"example.org:80", true, "example.org", 80},
+        {"::1", false, "", 0},
+        {"host:0", false, "", 0},
+        {"host:70000", false, "", 0},
+        {"host:", false, "", 0},
+        {"[::1", false, "", 0},
+        {":5000", false, "", 0},
+        {"[::1]x", false, "", 0},
     };
     for (const Case &c : cases) {
         std::string host, error;
@@ -311,7 +317,8 @@ TEST_F(TwoRunners, ALateStarterIsCaughtUpWithinTwoPasses)
     EXPECT_GE(lead, 10u);
     Play(400);
     const long gap = long(sides[0].runner->Pass()) - long(sides[1].runner->Pass());
-    EXPECT_LE(std::labs(gap), 2) << "Red " << sides[0].runner->Pass() << ", Green " << sides[1].runner->Pass();
+    EXPECT_LE(std::labs(gap), 2) << "Red " << sides[0].runner->Pass() << ", Green "
+                                 << sides[1].runner->Pass();
     EXPECT_GT(sides[0].runner->Figures().syncs, 0);
     // Caught up, neither waits again for a lead that is not there.
     const long red_syncs = sides[0].runner->Figures().syncs, green_syncs = sides[1].runner->Figures().syncs;

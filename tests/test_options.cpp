@@ -16,8 +16,8 @@ namespace {
 enum { COLLISION = 1, INFOBOX, TIME, STATUS, ALL, MAP_LIST = 13 };
 
 int opened;
-int seen[6];                            // box flags as the dialog opened
-std::function<void(DIALOG *)> player;   // what the player changes
+int seen[6];                          // box flags as the dialog opened
+std::function<void(DIALOG *)> player; // what the player changes
 
 class OptionsDialog : public GameTest {
 protected:
@@ -60,10 +60,24 @@ TEST_F(OptionsDialog, BoxesFollowTheFlagsAndTheFlagsFollowTheBoxes)
         {"start values", {2, 1, 0, 0}, off, {on, on, off, off}, {leave, leave, leave, leave}, {2, 1, 0, 0}},
         {"the others", {0, 0, 1, 1}, off, {off, off, on, on}, {leave, leave, leave, leave}, {0, 0, 1, 1}},
         {"each box", {2, 1, 0, 0}, off, {on, on, off, off}, {off, off, on, on}, {0, 0, 1, 1}},
-        {"All, Time unticked", {0, 1, 0, 0}, on, {off, on, off, off}, {leave, leave, off, leave}, {2, 1, 1, 1}},
-        {"All, Infobox unticked", {2, 1, 1, 1}, on, {on, on, on, on}, {leave, off, leave, leave}, {2, 0, 1, 1}},
-        {"focus left on a box", {0, 0, 0, 0}, off, {off, off, off, off},
-         {on | D_GOTFOCUS, leave, on | D_GOTFOCUS | D_GOTMOUSE, leave}, {2, 0, 1, 0}},
+        {"All, Time unticked",
+         {0, 1, 0, 0},
+         on,
+         {off, on, off, off},
+         {leave, leave, off, leave},
+         {2, 1, 1, 1}},
+        {"All, Infobox unticked",
+         {2, 1, 1, 1},
+         on,
+         {on, on, on, on},
+         {leave, off, leave, leave},
+         {2, 0, 1, 1}},
+        {"focus left on a box",
+         {0, 0, 0, 0},
+         off,
+         {off, off, off, off},
+         {on | D_GOTFOCUS, leave, on | D_GOTFOCUS | D_GOTMOUSE, leave},
+         {2, 0, 1, 0}},
     };
     for (const Row &r : rows) {
         set_flags(r.before[0], r.before[1], r.before[2], r.before[3]);
@@ -105,9 +119,9 @@ TEST_F(OptionsDialog, F6OpensTheSameDialogWhileHeld)
 
     key[KEY_F6] = 1;
     player = [](DIALOG *d) {
-        d[COLLISION].flags = 0;         // collision off
-        d[STATUS].flags = D_SELECTED;   // status on
-        d[MAP_LIST].d1 = 3;             // Metal
+        d[COLLISION].flags = 0;       // collision off
+        d[STATUS].flags = D_SELECTED; // status on
+        d[MAP_LIST].d1 = 3;           // Metal
     };
     F6nappi();
     EXPECT_EQ(opened, 1);

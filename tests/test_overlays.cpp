@@ -28,8 +28,8 @@ struct Line {
 
 // The rectangle [x0, x1) x [y0, y1) of buf against base with the lines drawn
 // over it by the library itself (8 x 8 font, transparent background).
-::testing::AssertionResult BufShows(BITMAP *base, const std::vector<Line> &lines,
-                                    int x0 = 0, int y0 = 0, int x1 = 800, int y1 = 600)
+::testing::AssertionResult BufShows(BITMAP *base, const std::vector<Line> &lines, int x0 = 0, int y0 = 0,
+                                    int x1 = 800, int y1 = 600)
 {
     BITMAP *want = create_bitmap(800, 600);
     blit(base, want, 0, 0, 0, 0, 800, 600);
@@ -62,10 +62,10 @@ protected:
 };
 
 const std::vector<Line> help = {
-    {"Red Player", 0, 130, 192},     {"Up = UpArrow", 0, 138, 192},      {"Left = LeftArrow", 0, 146, 192},
+    {"Red Player", 0, 130, 192},         {"Up = UpArrow", 0, 138, 192}, {"Left = LeftArrow", 0, 146, 192},
     {"Right = RightArrow", 0, 154, 192}, {"Phaser = L", 0, 162, 192},   {"Missile = Enter", 0, 170, 192},
-    {"Green Player", 0, 180, 92},    {"Up = W", 0, 188, 92},             {"Left = A", 0, 196, 92},
-    {"Right = D", 0, 204, 92},       {"Phaser = Q", 0, 212, 92},         {"Missile = Tab", 0, 220, 92},
+    {"Green Player", 0, 180, 92},        {"Up = W", 0, 188, 92},        {"Left = A", 0, 196, 92},
+    {"Right = D", 0, 204, 92},           {"Phaser = Q", 0, 212, 92},    {"Missile = Tab", 0, 220, 92},
 };
 
 std::vector<Line> ClockLines(const std::string &m, const std::string &s, const std::string &ms)
@@ -124,7 +124,8 @@ TEST_F(Overlays, InfoBoxCountsMissilesAgainstEachSidesCapacity)
             {"Charging: 0", 0, 16, 92},
             {c.green_missiles, 0, 24, 92},
             {"Wins: 0", 0, 32, 92},
-        })) << c.red_missiles << " / " << c.green_missiles;
+        })) << c.red_missiles
+            << " / " << c.green_missiles;
     }
 }
 
@@ -158,9 +159,15 @@ TEST_F(Overlays, InfoBoxAndClockTogether)
     minisecond = 5;
     Info();
     std::vector<Line> want = {
-        {"Name: RedPlayer", 650, 0, 192},   {"Pain: 0", 650, 8, 192},      {"Charging: 0", 650, 16, 192},
-        {"Missiles: 0/5", 650, 24, 192},    {"Wins: 0", 650, 32, 192},     {"Name: GreenPlayer", 0, 0, 92},
-        {"Pain: 0", 0, 8, 92},              {"Charging: 0", 0, 16, 92},    {"Missile: 0/5", 0, 24, 92},
+        {"Name: RedPlayer", 650, 0, 192},
+        {"Pain: 0", 650, 8, 192},
+        {"Charging: 0", 650, 16, 192},
+        {"Missiles: 0/5", 650, 24, 192},
+        {"Wins: 0", 650, 32, 192},
+        {"Name: GreenPlayer", 0, 0, 92},
+        {"Pain: 0", 0, 8, 92},
+        {"Charging: 0", 0, 16, 92},
+        {"Missile: 0/5", 0, 24, 92},
         {"Wins: 0", 0, 32, 92},
     };
     for (const Line &l : ClockLines("3", "4", "5"))
@@ -203,7 +210,8 @@ TEST_F(Overlays, StatusLineNamesTheLeaderAndTheSettings)
         Fresh();
         Tilanne();
         EXPECT_EQ(johdolla, c.leader) << c.winner.text;
-        EXPECT_TRUE(Shows({c.winner, {c.collision_text, 0, 68, 255}, {c.bot_text, 0, 76, 255}})) << c.winner.text;
+        EXPECT_TRUE(Shows({c.winner, {c.collision_text, 0, 68, 255}, {c.bot_text, 0, 76, 255}}))
+            << c.winner.text;
     }
 }
 
@@ -244,14 +252,28 @@ TEST_F(Overlays, InfoAndStatusKeysActInTheSamePass)
         std::vector<Line> shown;
         int flag_during_rest;
     } cases[] = {
-        {"F3", KEY_F3, &info_box, Info,
-         {{"Name: RedPlayer", 650, 0, 192}, {"Pain: 0", 650, 8, 192}, {"Charging: 0", 650, 16, 192},
-          {"Missiles: 0/5", 650, 24, 192}, {"Wins: 0", 650, 32, 192}, {"Name: GreenPlayer", 0, 0, 92},
-          {"Pain: 0", 0, 8, 92}, {"Charging: 0", 0, 16, 92}, {"Missile: 0/5", 0, 24, 92}, {"Wins: 0", 0, 32, 92}},
+        {"F3",
+         KEY_F3,
+         &info_box,
+         Info,
+         {{"Name: RedPlayer", 650, 0, 192},
+          {"Pain: 0", 650, 8, 192},
+          {"Charging: 0", 650, 16, 192},
+          {"Missiles: 0/5", 650, 24, 192},
+          {"Wins: 0", 650, 32, 192},
+          {"Name: GreenPlayer", 0, 0, 92},
+          {"Pain: 0", 0, 8, 92},
+          {"Charging: 0", 0, 16, 92},
+          {"Missile: 0/5", 0, 24, 92},
+          {"Wins: 0", 0, 32, 92}},
          1},
         {"F4", KEY_F4, &kello, Info, ClockLines("0", "0", "0"), 0},
-        {"F5", KEY_F5, &tiedot, Tilanne,
-         {{"Winner: Nobody", 0, 60, 255}, {"Colision: Off", 0, 68, 255}, {"Bot: Off", 0, 76, 255}}, 0},
+        {"F5",
+         KEY_F5,
+         &tiedot,
+         Tilanne,
+         {{"Winner: Nobody", 0, 60, 255}, {"Colision: Off", 0, 68, 255}, {"Bot: Off", 0, 76, 255}},
+         0},
     };
     Sys_rest_hook = watch_rest;
     for (const auto &c : cases) {
@@ -266,7 +288,8 @@ TEST_F(Overlays, InfoAndStatusKeysActInTheSamePass)
         EXPECT_EQ(*c.flag, 1) << c.name;
         EXPECT_TRUE(Shows(c.shown)) << c.name << " did not show in the pass that pressed it";
         EXPECT_EQ(rests, std::vector<unsigned>{250}) << c.name;
-        EXPECT_EQ(flag_during_rest, std::vector<int>{c.flag_during_rest}) << c.name << ": order of pause and toggle";
+        EXPECT_EQ(flag_during_rest, std::vector<int>{c.flag_during_rest})
+            << c.name << ": order of pause and toggle";
         *c.flag = 0;
     }
 }
@@ -280,7 +303,8 @@ TEST_F(Overlays, HoldingF5ThreePassesFlipsEveryPass)
         Tilanne();
         EXPECT_EQ(tiedot, want_flag[pass]) << "pass " << pass + 1;
         if (want_flag[pass])
-            EXPECT_TRUE(Shows({{"Winner: Nobody", 0, 60, 255}, {"Colision: Off", 0, 68, 255}, {"Bot: Off", 0, 76, 255}}))
+            EXPECT_TRUE(Shows(
+                {{"Winner: Nobody", 0, 60, 255}, {"Colision: Off", 0, 68, 255}, {"Bot: Off", 0, 76, 255}}))
                 << "pass " << pass + 1;
         else
             EXPECT_TRUE(Shows({})) << "pass " << pass + 1;
@@ -301,8 +325,9 @@ TEST_F(Overlays, BotMatchDrawsNoInfoBoxNorClock)
     ASSERT_TRUE(BotGame_pass());
     // The top rows hold only the info box and the clock; the ships are below them.
     EXPECT_TRUE(BufShows(arena, {}, 0, 0, 800, 40)) << "info box or clock drawn in a bot match";
-    EXPECT_TRUE(BufShows(arena, {{"Winner: Nobody", 0, 60, 255}, {"Colision: Off", 0, 68, 255}, {"Bot: On", 0, 76, 255}},
-                         0, 40, 200, 130));
+    EXPECT_TRUE(BufShows(
+        arena, {{"Winner: Nobody", 0, 60, 255}, {"Colision: Off", 0, 68, 255}, {"Bot: On", 0, 76, 255}}, 0,
+        40, 200, 130));
     EXPECT_EQ(info_box, 1) << "F3 toggled in a bot match";
     EXPECT_EQ(kello, 1) << "F4 toggled in a bot match";
     EXPECT_TRUE(rests.empty());

@@ -38,11 +38,20 @@ int Distance(const RGB &game, const Rgba &c)
     return dr * dr + dg * dg + db * db;
 }
 
-bool SeeThrough(const Rgba &c) { return c.a < 128 || (c.r == 0 && c.g == 0 && c.b == 0); }
+bool SeeThrough(const Rgba &c)
+{
+    return c.a < 128 || (c.r == 0 && c.g == 0 && c.b == 0);
+}
 
-std::string Quoted(const std::string &s) { return "'" + s + "'"; }
+std::string Quoted(const std::string &s)
+{
+    return "'" + s + "'";
+}
 
-std::string DataPath(const std::string &file) { return std::string(VENNAROIKKA_DATA_DIR) + "/" + file; }
+std::string DataPath(const std::string &file)
+{
+    return std::string(VENNAROIKKA_DATA_DIR) + "/" + file;
+}
 
 class OwnShipPainted : public GameTest {
 protected:
@@ -58,7 +67,10 @@ protected:
         unload_datafile(pictures);
     }
     // The 8-bit colour of game colour i, opaque.
-    Rgba Colour(int i) const { return {_rgb_scale_6[game[i].r], _rgb_scale_6[game[i].g], _rgb_scale_6[game[i].b], 255}; }
+    Rgba Colour(int i) const
+    {
+        return {_rgb_scale_6[game[i].r], _rgb_scale_6[game[i].g], _rgb_scale_6[game[i].b], 255};
+    }
 
     // A ship on black: a body, a cockpit, wings and a nose in colours of
     // their own.
@@ -220,9 +232,11 @@ TEST_F(OwnShipPainted, InTheGamePaletteAnyHeaderAndDepth)
         const char *how, *args;
     } const cases[] = {
         {"BMP3, 8 bits, RLE8", "ship.pam -alpha off -remap Palette.bmp BMP3:OwnShip.bmp"},
-        {"BMP3, 8 bits, stored as it is", "ship.pam -alpha off -remap Palette.bmp -compress none BMP3:OwnShip.bmp"},
+        {"BMP3, 8 bits, stored as it is",
+         "ship.pam -alpha off -remap Palette.bmp -compress none BMP3:OwnShip.bmp"},
         {"default header (124 bytes), 8 bits", "ship.pam -alpha off -remap Palette.bmp BMP:OwnShip.bmp"},
-        {"default header, 8 bits, stored as it is", "ship.pam -alpha off -remap Palette.bmp -compress none BMP:OwnShip.bmp"},
+        {"default header, 8 bits, stored as it is",
+         "ship.pam -alpha off -remap Palette.bmp -compress none BMP:OwnShip.bmp"},
         {"BMP3, 16 colours: 4 bits", "ship.pam -alpha off -type palette BMP3:OwnShip.bmp"},
         {"default header, 16 colours: 4 bits", "ship.pam -alpha off -type palette BMP:OwnShip.bmp"},
     };
@@ -241,8 +255,8 @@ TEST_F(OwnShipPainted, InTheGamePaletteAnyHeaderAndDepth)
 // or a palette of its own colours, or two colours in 1 bit.
 TEST_F(OwnShipPainted, InColoursOfItsOwn)
 {
-    const Rgba off_body = {205, 40, 35, 255}, off_cockpit = {240, 230, 90, 255}, off_wings = {70, 110, 230, 255},
-               off_nose = {250, 250, 250, 255};
+    const Rgba off_body = {205, 40, 35, 255}, off_cockpit = {240, 230, 90, 255},
+               off_wings = {70, 110, 230, 255}, off_nose = {250, 250, 250, 255};
     const Painting painted = Ship(off_body, off_cockpit, off_wings, off_nose);
     Paint("ship.pam", painted);
     struct Case {
@@ -267,7 +281,8 @@ TEST_F(OwnShipPainted, InColoursOfItsOwn)
         Paint("clear.pam", clear);
         const Case with_alpha[] = {
             {"default header, 32 bits with alpha in bit fields", "clear.pam BMP:OwnShip.bmp"},
-            {"BMP3, 32 bits with alpha in the top byte", "clear.pam -define bmp3:alpha=true BMP3:OwnShip.bmp"},
+            {"BMP3, 32 bits with alpha in the top byte",
+             "clear.pam -define bmp3:alpha=true BMP3:OwnShip.bmp"},
         };
         for (const Case &c : with_alpha) {
             SCOPED_TRACE(c.how);
@@ -306,7 +321,8 @@ TEST_F(OwnShipPainted, TheRecipesGivenToPlayersWork)
     Paint("ship.pam", painted);
     Convert("ship.pam myship.png");
     std::vector<std::string> recipes;
-    for (const std::string &file : {DataPath("OwnShip.txt"), std::string(VENNAROIKKA_SOURCE_DIR) + "/README.md"}) {
+    for (const std::string &file :
+         {DataPath("OwnShip.txt"), std::string(VENNAROIKKA_SOURCE_DIR) + "/README.md"}) {
         std::istringstream text(ReadFile(file));
         size_t before = recipes.size();
         for (std::string line; std::getline(text, line);) {
@@ -349,7 +365,8 @@ TEST_F(OwnShipPainted, TheGamesOwnShipKeepsItsNumbers)
 // Pictures that still cannot play, made the ways a player might make them.
 TEST_F(OwnShipPainted, RefusedPicturesNameTheirRule)
 {
-    Paint("ship.pam", Ship({200, 30, 30, 255}, {250, 220, 40, 255}, {90, 90, 250, 255}, {255, 255, 255, 255}));
+    Paint("ship.pam",
+          Ship({200, 30, 30, 255}, {250, 220, 40, 255}, {90, 90, 250, 255}, {255, 255, 255, 255}));
     Convert("ship.pam -alpha off -define bmp:subtype=RGB565 BMP:OwnShip.bmp");
     ExpectRefused("has 16 bits per pixel: the game reads 1, 4, 8, 24 and 32");
     Convert("ship.pam -alpha off -resize 65x65! -type truecolor BMP3:OwnShip.bmp");
@@ -358,8 +375,9 @@ TEST_F(OwnShipPainted, RefusedPicturesNameTheirRule)
     std::string bmp = ReadFile(dir / "OwnShip.bmp");
     bmp[30] = 4; // what a JPEG inside a BMP is marked with
     WriteFile(dir / "OwnShip.bmp", bmp);
-    ExpectRefused("is compressed as JPEG at 24 bits: the game reads pictures stored as they are, RLE8 at 8 bits and "
-                  "RLE4 at 4 bits");
+    ExpectRefused(
+        "is compressed as JPEG at 24 bits: the game reads pictures stored as they are, RLE8 at 8 bits and "
+        "RLE4 at 4 bits");
     Convert("ship.pam PNG:OwnShip.bmp");
     ExpectRefused("is not a BMP picture");
 }

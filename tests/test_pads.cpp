@@ -227,8 +227,8 @@ TEST_F(Pads, InABotMatchGreensPadDoesNothing)
         Read_controls();
         pad[0].Axis(SDL_CONTROLLER_AXIS_LEFTX, 30000);
         pad[0].Button(SDL_CONTROLLER_BUTTON_DPAD_UP, true);
-        for (auto b : {SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_BUTTON_A,
-                       SDL_CONTROLLER_BUTTON_X, SDL_CONTROLLER_BUTTON_START})
+        for (auto b : {SDL_CONTROLLER_BUTTON_DPAD_UP, SDL_CONTROLLER_BUTTON_DPAD_LEFT,
+                       SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_X, SDL_CONTROLLER_BUTTON_START})
             pad[1].Button(b, press_green);
         Track t;
         for (int i = 0; i < 300; i++) {
@@ -291,7 +291,8 @@ TEST_F(Pads, StartDoesNotPauseAReplayWatched)
     InFolder data_folder{VENNAROIKKA_DATA_DIR};
     TempDir home;
     std::string message;
-    const Recording r = ReadRecording(std::string(VENNAROIKKA_SOURCE_DIR) + "/tests/replays/cave_fight.replay", message);
+    const Recording r =
+        ReadRecording(std::string(VENNAROIKKA_SOURCE_DIR) + "/tests/replays/cave_fight.replay", message);
     ASSERT_EQ(message, "");
     ReplayPlayer p;
     ASSERT_TRUE(p.open(RecordMatch(r, home / "replays"), message)) << message;
@@ -336,7 +337,8 @@ TEST_F(Pads, AHitRumblesThePadOfTheShipHit)
     red2 = 0;
     Green_Pum();
     ASSERT_EQ(pad[1].rumbles.size(), 1u) << "a phaser on Green did not rumble Green's pad";
-    EXPECT_GT(strength(pad[0].rumbles[0]), strength(pad[1].rumbles[0])) << "a phaser shook as hard as a missile";
+    EXPECT_GT(strength(pad[0].rumbles[0]), strength(pad[1].rumbles[0]))
+        << "a phaser shook as hard as a missile";
     EXPECT_GT(strength(pad[1].rumbles[0]), 0);
 
     control_rumble[0] = 0;

@@ -68,7 +68,10 @@ std::vector<Controls> recorded_passes(const std::string &name)
 }
 
 // A checksum as a state's would look: nothing alike from one to the next.
-uint64_t fake_check(uint32_t pass) { return uint64_t(pass) * 0x9e3779b97f4a7c15ull ^ 0xc2b2ae3d27d4eb4full; }
+uint64_t fake_check(uint32_t pass)
+{
+    return uint64_t(pass) * 0x9e3779b97f4a7c15ull ^ 0xc2b2ae3d27d4eb4full;
+}
 
 // Plays the passes into the writer as a match would: the check after the
 // setup and every 100 passes, a pause and a collision toggle on the way.
@@ -253,13 +256,15 @@ TEST_F(ReplayFile, DamagedCutForeignAndHostileFilesAreToldApart)
     } cases[] = {
         {"empty", {}, "empty: cut short before its header", false},
         {"text", {'c', 'o', 'n', 't', 'r', 'o', 'l', 's', '\n', '6'}, "not a replay file", false},
-        {"magic only", std::vector<uint8_t>(good.begin(), good.begin() + 10), "cut short before its header", false},
-        {"cut in the header", std::vector<uint8_t>(good.begin(), good.begin() + 40), "cut short before its header ends",
+        {"magic only", std::vector<uint8_t>(good.begin(), good.begin() + 10), "cut short before its header",
          false},
+        {"cut in the header", std::vector<uint8_t>(good.begin(), good.begin() + 40),
+         "cut short before its header ends", false},
         {"a newer format", other_format, "a replay of format 2, newer than this game reads (1)", false},
         {"a byte of the header", bad_header, "damaged at byte 10: a part's checksum does not match", false},
         {"a byte in a part", flipped_in_part,
-         ("damaged at byte " + std::to_string(part_at(2)) + ": a part's checksum does not match").c_str(), false},
+         ("damaged at byte " + std::to_string(part_at(2)) + ": a part's checksum does not match").c_str(),
+         false},
         {"bytes after the end", after_end, "bytes after the end", false},
         {"a part of 2 MB", long_part, "a part longer than a replay has", false},
         {"passes part first",
@@ -270,16 +275,18 @@ TEST_F(ReplayFile, DamagedCutForeignAndHostileFilesAreToldApart)
              return b;
          }(),
          "damaged at byte 10: no header first", false},
-        {"more passes than twelve hours", with_parts({{PART_PASSES, {0, OP_REPEAT_LONG, 0xff, 0xff, 0xff, 0xff, 0x0f}}}),
+        {"more passes than twelve hours",
+         with_parts({{PART_PASSES, {0, OP_REPEAT_LONG, 0xff, 0xff, 0xff, 0xff, 0x0f}}}),
          "more passes than a replay holds", false},
-        {"a part out of its place", with_parts({{PART_PASSES, {5, 0xc0}}}), "a part of passes out of its place",
-         false},
+        {"a part out of its place", with_parts({{PART_PASSES, {5, 0xc0}}}),
+         "a part of passes out of its place", false},
         {"an unknown step", with_parts({{PART_PASSES, {0, 0xc0, 0xf7}}}), "an unknown step", false},
         {"an unknown hotkey", with_parts({{PART_PASSES, {0, 0xc0, OP_KEY, 9, 0, 0}}}), "a hotkey", false},
         {"a hotkey before the first pass", with_parts({{PART_PASSES, {0, OP_KEY, 0, 5}}}),
          "a hotkey before the first pass", false},
         {"two checksums for a pass",
-         with_parts({{PART_PASSES, {0, 0xc0, OP_CHECK, 1, 2, 3, 4, 5, 6, 7, 8, OP_CHECK, 1, 2, 3, 4, 5, 6, 7, 8}}}),
+         with_parts(
+             {{PART_PASSES, {0, 0xc0, OP_CHECK, 1, 2, 3, 4, 5, 6, 7, 8, OP_CHECK, 1, 2, 3, 4, 5, 6, 7, 8}}}),
          "two checksums for one pass", false},
         {"an end that miscounts", with_parts({{PART_PASSES, {0, 0xc3}}, {PART_END, {5, REPLAY_OVER, 2, 0}}}),
          "the end's count of passes", false},
@@ -288,29 +295,35 @@ TEST_F(ReplayFile, DamagedCutForeignAndHostileFilesAreToldApart)
          "a player's name", false},
         {"a name with a control", header_with("Re\x1b[2J", [&](ByteWriter &w) { choices(w), no_state(w); }),
          "a player's name", false},
-        {"ship 12", header_with("Red", [&](ByteWriter &w) {
-             w.u8(12);
-             for (int i = 0; i < 7; i++)
-                 w.u8(0);
-             w.u32(0);
-             no_state(w);
-         }),
+        {"ship 12",
+         header_with("Red",
+                     [&](ByteWriter &w) {
+                         w.u8(12);
+                         for (int i = 0; i < 7; i++)
+                             w.u8(0);
+                         w.u32(0);
+                         no_state(w);
+                     }),
          "the match's choices", false},
         {"a good header", header_with("Red", [&](ByteWriter &w) { choices(w), no_state(w); }),
          "cut short after pass 0", true},
-        {"a start state too big", header_with("Red", [&](ByteWriter &w) {
-             choices(w);
-             w.u8(0), w.varint(REPLAY_MAX_STATE + 1), w.varint(REPLAY_MAX_STATE + 1);
-         }),
+        {"a start state too big",
+         header_with("Red",
+                     [&](ByteWriter &w) {
+                         choices(w);
+                         w.u8(0), w.varint(REPLAY_MAX_STATE + 1), w.varint(REPLAY_MAX_STATE + 1);
+                     }),
          "the start state's size", false},
-        {"a packed state that unpacks larger", header_with("Red", [&](ByteWriter &w) {
-             choices(w);
-             std::vector<uint8_t> zeros(100000), packed(1000);
-             uLongf n = packed.size();
-             compress2(packed.data(), &n, zeros.data(), zeros.size(), 9);
-             w.u8(1), w.varint(1000), w.varint(uint32_t(n));
-             w.raw(packed.data(), n);
-         }),
+        {"a packed state that unpacks larger",
+         header_with("Red",
+                     [&](ByteWriter &w) {
+                         choices(w);
+                         std::vector<uint8_t> zeros(100000), packed(1000);
+                         uLongf n = packed.size();
+                         compress2(packed.data(), &n, zeros.data(), zeros.size(), 9);
+                         w.u8(1), w.varint(1000), w.varint(uint32_t(n));
+                         w.raw(packed.data(), n);
+                     }),
          "the start state", false},
         {"cut in a part", std::vector<uint8_t>(good.begin(), good.begin() + long(part_at(3)) + 20),
          "cut short after pass 1000: it plays up to there", true},
@@ -373,7 +386,8 @@ TEST_F(ReplayFile, AKillOrAFullDiskKeepsWhatWasWritten)
     w.check(1);
     w.finish(REPLAY_OVER, 2, 0);
     const std::string warnings = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(warnings, "vennaroikka: " + path + ": No space left on device; the rest of this match is not recorded\n");
+    EXPECT_EQ(warnings,
+              "vennaroikka: " + path + ": No space left on device; the rest of this match is not recorded\n");
     EXPECT_FALSE(w.recording());
     ASSERT_TRUE(Replay_read(path, r, message));
     EXPECT_EQ(r.passes, 1000u);
@@ -449,10 +463,12 @@ TEST(ReplayNames, MadeSafeForAFileName)
         {"..hidden", "__hidden"},
         {"x.y.", "x.y."},
         {"tab\there\n", "tab_here_"},
-        {"\x7f\xc2\x85", "__"},          // DEL and the C1 control NEL
-        {"\xe2\x80\xae" "evil", "_evil"},   // right-to-left override
-        {"\xff\xfeok\xc3", "__ok_"},     // bytes that are no UTF-8
-        {"\xc0\xaf", "__"},              // an overlong '/'
+        {"\x7f\xc2\x85", "__"}, // DEL and the C1 control NEL
+        {"\xe2\x80\xae"
+         "evil",
+         "_evil"},                   // right-to-left override
+        {"\xff\xfeok\xc3", "__ok_"}, // bytes that are no UTF-8
+        {"\xc0\xaf", "__"},          // an overlong '/'
         {"", "_"},
         {umlauts, umlauts.substr(0, 64)}, // 32 characters of two bytes
         {"a" + umlauts, "a" + umlauts.substr(0, 62)},
@@ -467,8 +483,8 @@ TEST(ReplayNames, MadeSafeForAFileName)
     EXPECT_EQ(name, "2026-12-26_04-05-06_Ärjy-vs-___Bot.vrp");
     EXPECT_TRUE(Replay_name_ours(name));
     EXPECT_LE(Replay_file_name(when, umlauts, umlauts).size(), 255u);
-    for (const char *foreign : {"2026-12-26_04-05-06_a-vs-b.txt", "2026-12-26 04-05-06_a-vs-b.vrp", "notes.vrp",
-                                ".vrp", "2026-12-2x_04-05-06_.vrp"})
+    for (const char *foreign : {"2026-12-26_04-05-06_a-vs-b.txt", "2026-12-26 04-05-06_a-vs-b.vrp",
+                                "notes.vrp", ".vrp", "2026-12-2x_04-05-06_.vrp"})
         EXPECT_FALSE(Replay_name_ours(foreign)) << foreign;
 }
 
@@ -583,9 +599,13 @@ TEST(ReplayDataFiles, ChecksummedAndCompared)
     } cases[] = {
         {"1.2", {{"ship.dat", 5, 2}, {"Cave.map", 9, 1}}, ""},
         {"1.3", h.files, "it was recorded by version 1.2 of the game, this is 1.3"},
-        {"1.2", {{"Cave.map", 9, 1}, {"ship.dat", 5, 3}}, "ship.dat differs from the one it was recorded with"},
+        {"1.2",
+         {{"Cave.map", 9, 1}, {"ship.dat", 5, 3}},
+         "ship.dat differs from the one it was recorded with"},
         {"1.2", {{"Cave.map", 9, 1}}, "it was recorded with ship.dat, which this game did not read"},
-        {"1.2", {{"Cave.map", 9, 1}, {"ship.dat", 5, 2}, {"Own.bmp", 1, 1}}, "it was recorded without Own.bmp"},
+        {"1.2",
+         {{"Cave.map", 9, 1}, {"ship.dat", 5, 2}, {"Own.bmp", 1, 1}},
+         "it was recorded without Own.bmp"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Replay_differs(h, c.version, c.ours), c.differs);

@@ -25,7 +25,10 @@
 
 namespace {
 
-std::string source(const std::string &name) { return std::string(VENNAROIKKA_SOURCE_DIR) + "/tests/replays/" + name; }
+std::string source(const std::string &name)
+{
+    return std::string(VENNAROIKKA_SOURCE_DIR) + "/tests/replays/" + name;
+}
 
 Recording recording(const std::string &name)
 {
@@ -43,9 +46,10 @@ struct GameRun {
 // The game itself with a home of its own and no display.
 GameRun game(const TempDir &home, const std::string &args)
 {
-    const std::string command = "cd " VENNAROIKKA_DATA_DIR " && env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME=" +
-                                home.path + "/data XDG_CONFIG_HOME=" + home.path + "/config " VENNAROIKKA_GAME " " +
-                                args + " > " + home.path + "/out.txt 2> " + home.path + "/err.txt";
+    const std::string command =
+        "cd " VENNAROIKKA_DATA_DIR " && env -u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME=" + home.path +
+        "/data XDG_CONFIG_HOME=" + home.path + "/config " VENNAROIKKA_GAME " " + args + " > " + home.path +
+        "/out.txt 2> " + home.path + "/err.txt";
     const int status = system(command.c_str());
     auto text = [&](const char *name) {
         std::ifstream in(home / name);
@@ -152,11 +156,12 @@ TEST_F(ReplayPlay, ChangedStateNamesTheFirstPassThatDiffers)
     ASSERT_EQ(r.checks[12].pass, 1200u);
     r.checks[12].value ^= 1;
     const std::vector<uint8_t> bytes = Replay_encode(r);
-    std::ofstream(home / "changed.vrp", std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()),
-                                                                 std::streamsize(bytes.size()));
+    std::ofstream(home / "changed.vrp", std::ios::binary)
+        .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
     const GameRun run = game(home, "--replay " + (home / "changed.vrp") + " --verify");
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, home / "changed.vrp" + ": the state differs from the recording at pass 1200 (it agreed at pass 1100)\n");
+    EXPECT_EQ(run.out, home / "changed.vrp" +
+                           ": the state differs from the recording at pass 1200 (it agreed at pass 1100)\n");
 }
 
 // Jumps back and forth by the snapshots land on the state that playing
@@ -248,8 +253,9 @@ TEST_F(ReplayPlay, RecordedPauseIsShownForItsFramesWhileWatching)
     pause.pass = 300;
     pause.key = REPLAY_KEY_P;
     pause.frames = 40;
-    r.events.insert(std::find_if(r.events.begin(), r.events.end(), [](const ReplayEvent &e) { return e.pass > 300; }),
-                    pause);
+    r.events.insert(
+        std::find_if(r.events.begin(), r.events.end(), [](const ReplayEvent &e) { return e.pass > 300; }),
+        pause);
     const struct {
         double speed;
         uint32_t frames;
@@ -266,7 +272,8 @@ TEST_F(ReplayPlay, RecordedPauseIsShownForItsFramesWhileWatching)
         }
         EXPECT_EQ(p.pause_frames_shown(), c.frames) << "at speed " << c.speed;
         EXPECT_EQ(frames, uint32_t(std::ceil(r.passes / c.speed)) + c.frames) << "at speed " << c.speed;
-        EXPECT_TRUE(p.agrees()) << "at speed " << c.speed << ", first difference at pass " << p.first_difference();
+        EXPECT_TRUE(p.agrees()) << "at speed " << c.speed << ", first difference at pass "
+                                << p.first_difference();
     }
 
     ReplayPlayer p;
@@ -377,8 +384,8 @@ TEST_F(ReplayPlay, RefusedFilesExitWithOneLine)
     Replay other = read(path);
     other.header.game_version = "0.9";
     const std::vector<uint8_t> bytes = Replay_encode(other);
-    std::ofstream(home / "old.vrp", std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()),
-                                                             std::streamsize(bytes.size()));
+    std::ofstream(home / "old.vrp", std::ios::binary)
+        .write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
     std::ofstream(home / "junk.vrp") << "not a replay at all";
     std::ifstream whole(path, std::ios::binary);
     std::string cut((std::istreambuf_iterator<char>(whole)), std::istreambuf_iterator<char>());

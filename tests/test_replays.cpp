@@ -62,7 +62,8 @@ std::string first_difference(const std::vector<std::string> &recorded, const std
         std::ostringstream why;
         std::string both = "\n  recorded: " + recorded[i] + "\n  now:      " + TraceText(is);
         if (was.empty() || was[0] != is[0]) {
-            why << "pass " << std::min(std::stoi(is[0].second), was.empty() ? INT_MAX : std::stoi(was[0].second))
+            why << "pass "
+                << std::min(std::stoi(is[0].second), was.empty() ? INT_MAX : std::stoi(was[0].second))
                 << ": the replay's line is for pass " << is[0].second << ", the recorded one for "
                 << (was.empty() ? "nothing" : was[0].first + " " + was[0].second) << both;
             return why.str();

@@ -62,8 +62,14 @@ std::string read_file(const std::string &path)
     return testing::internal::GetCapturedStderr();
 }
 
-std::string mode() { return Setting("display", "mode"); }
-std::string scale() { return Setting("display", "scale"); }
+std::string mode()
+{
+    return Setting("display", "mode");
+}
+std::string scale()
+{
+    return Setting("display", "scale");
+}
 
 int lines(const std::string &s)
 {
@@ -159,7 +165,8 @@ TEST_F(Settings, HelpAndVersionAnswerOnStdout)
     Answer r = command_line({"--help"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out.rfind("Usage: vennaroikka", 0), 0u) << r.out;
-    for (const char *option : {"--window", "--fullscreen", "--scale auto|fit|1|2|3|4", "--config FILE", "--version"})
+    for (const char *option :
+         {"--window", "--fullscreen", "--scale auto|fit|1|2|3|4", "--config FILE", "--version"})
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     EXPECT_EQ(r.err, "");
     r = command_line({"--version"});
@@ -186,7 +193,8 @@ TEST_F(Settings, EveryValueOfTheFile)
         {"[Display]\nMODE = Window\n", "Window", "", nullptr},
         {"# a comment\n[display]\n  mode   =   window   # mine\n", "window", "", nullptr},
         {"[display]\r\nmode = window\r\n", "window", "", nullptr},
-        {"[display]\nmode = big\n", "auto", "", "[display] mode = big: not one of auto|window|fullscreen, using auto"},
+        {"[display]\nmode = big\n", "auto", "",
+         "[display] mode = big: not one of auto|window|fullscreen, using auto"},
         {"[display]\nmode =\n", "auto", "", "[display] mode = : not one of"},
         {"[display]\nscale = 5\n", "auto", "", "[display] scale = 5: not one of auto|fit|1|2|3|4"},
         {"[display]\nscale = 1.5\n", "auto", "", "[display] scale = 1.5"},
@@ -195,7 +203,8 @@ TEST_F(Settings, EveryValueOfTheFile)
         {"[dispaly]\nmode = window\n", "auto", "", "[dispaly]: no such section (did you mean [display]?)"},
         {"\xEF\xBB\xBF[display]\nmode = window\n", "window", "", nullptr},
         {"\xEF\xBB\xBF[display]\r\nscale = 2\r\n", "auto", "2", nullptr},
-        {"# V\xC3\xA4in\xC3\xA4m\xC3\xB6inen \xE2\x9C\x93 \xF0\x9D\x84\x9E\n[display]\nmode = window\n", "window", "", nullptr},
+        {"# V\xC3\xA4in\xC3\xA4m\xC3\xB6inen \xE2\x9C\x93 \xF0\x9D\x84\x9E\n[display]\nmode = window\n",
+         "window", "", nullptr},
         {"[display]\nmode = window \t \t\nscale = 3\t\n", "window", "3", nullptr},
         {"[network]\nport = 1\n", "auto", "", "[network]: a section this version does not have"},
         {"mode = window\n", "auto", "", "mode: a setting outside any section"},
@@ -221,7 +230,8 @@ TEST_F(Settings, EveryValueOfTheFile)
 // The example installed beside the game, every line it offers taken in.
 TEST_F(Settings, TheInstalledExampleReadsWithoutAWarning)
 {
-    std::string text = startup_files::ReadFile(std::string(VENNAROIKKA_SOURCE_DIR) + "/shell/install/settings.cfg");
+    std::string text =
+        startup_files::ReadFile(std::string(VENNAROIKKA_SOURCE_DIR) + "/shell/install/settings.cfg");
     size_t taken = 0;
     for (size_t at = 0; (at = text.find("\n#", at)) != std::string::npos; at++)
         if (text.compare(at + 2, 2, "# ") != 0 && text.find(" = ", at) < text.find('\n', at + 1)) {
@@ -266,8 +276,8 @@ TEST_F(Settings, FileIsLookedForUnderXdgConfigHomeElseHome)
 {
     EnvKeep xdg("XDG_CONFIG_HOME"), home("HOME");
     const std::string config = dir / "config", homedir = dir / "home";
-    for (const std::string &d : {config, config + "/vennaroikka", homedir, homedir + "/.config",
-                                 homedir + "/.config/vennaroikka"})
+    for (const std::string &d :
+         {config, config + "/vennaroikka", homedir, homedir + "/.config", homedir + "/.config/vennaroikka"})
         ASSERT_EQ(mkdir(d.c_str(), 0755), 0) << d;
     WriteFile(config + "/vennaroikka/settings.cfg", "[display]\nmode = window\n");
     WriteFile(homedir + "/.config/vennaroikka/settings.cfg", "[display]\nmode = fullscreen\n");
@@ -303,10 +313,9 @@ TEST_F(Settings, AMisspeltSectionIsOfferedTheNearestName)
         const char *section;
         const char *meant; // null: no section near enough
     } const cases[] = {
-        {"gren", "green"},   {"gree", "green"},     {"greeen", "green"}, {"rde", "red"},
-        {"reds", "red"},     {"Rad", "red"},        {"dispaly", "display"}, {"dsplay", "display"},
-        {"bto", "bot"},      {"brd", "bot"},        {"network", nullptr}, {"xyz", nullptr},
-        {"r", "red"},        {"q", nullptr},
+        {"gren", "green"},    {"gree", "green"},      {"greeen", "green"},   {"rde", "red"}, {"reds", "red"},
+        {"Rad", "red"},       {"dispaly", "display"}, {"dsplay", "display"}, {"bto", "bot"}, {"brd", "bot"},
+        {"network", nullptr}, {"xyz", nullptr},       {"r", "red"},          {"q", nullptr},
     };
     const std::string path = dir / "settings.cfg";
     for (const Case &c : cases) {
@@ -316,7 +325,8 @@ TEST_F(Settings, AMisspeltSectionIsOfferedTheNearestName)
         const std::string err = read_file(path);
         EXPECT_EQ(lines(err), 1) << err;
         if (c.meant)
-            EXPECT_NE(err.find(std::string("no such section (did you mean [") + c.meant + "]?)"), std::string::npos)
+            EXPECT_NE(err.find(std::string("no such section (did you mean [") + c.meant + "]?)"),
+                      std::string::npos)
                 << err;
         else
             EXPECT_NE(err.find("a section this version does not have"), std::string::npos) << err;
@@ -352,11 +362,13 @@ TEST_F(Settings, WarningsStopAfterTwentyAndLongTextsAreCut)
     struct Case {
         std::string text, shown;
     } const cases[] = {
-        {"[display]\nmode = " + std::string(10000, 'x') + "\n", "mode = " + std::string(40, 'x') + "... (10000 bytes)"},
+        {"[display]\nmode = " + std::string(10000, 'x') + "\n",
+         "mode = " + std::string(40, 'x') + "... (10000 bytes)"},
         {"[display]\n" + std::string(5000, 'k') + " = 1\n", std::string(40, 'k') + "... (5000 bytes) = 1"},
         {"[" + std::string(3000, 's') + "]\n", "[" + std::string(40, 's') + "... (3000 bytes)]"},
         // Cut before a character, not inside it.
-        {"[display]\nmode = " + std::string(39, 'x') + "\xC3\xA4\xC3\xA4\n", "mode = " + std::string(39, 'x') + "... (43 bytes)"},
+        {"[display]\nmode = " + std::string(39, 'x') + "\xC3\xA4\xC3\xA4\n",
+         "mode = " + std::string(39, 'x') + "... (43 bytes)"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.shown);
@@ -390,16 +402,16 @@ TEST_F(Settings, FilesThatAreNotUtf8TextOrTooLargeAreRefusedWhole)
         std::string text, why;
     } const cases[] = {
         {"x=\xFD\x80\x80\x80\x80\x80\n" + good, "not UTF-8 text at byte 3"},
-        {good + "# \xFD\x80\x80\x80\x80\x80\n", "not UTF-8 text"},     // six bytes, in a comment
-        {good + "# \xF8\x88\x80\x80\x80\n", "not UTF-8 text"},         // five bytes
-        {good + "# \xC0\xAF\n", "not UTF-8 text"},                     // '/' in two bytes
-        {good + "# \xE0\x80\xAF\n", "not UTF-8 text"},                 // in three
-        {good + "# \xF0\x80\x80\xAF\n", "not UTF-8 text"},             // in four
-        {good + "# \xED\xA0\x80\n", "not UTF-8 text"},                 // a surrogate
-        {good + "# \xF4\x90\x80\x80\n", "not UTF-8 text"},             // past U+10FFFF
-        {good + "# \x80\n", "not UTF-8 text"},                         // a stray continuation byte
-        {good + "# \xE2\x82\n", "not UTF-8 text"},                     // cut short
-        {good + "# \xE2\x82", "not UTF-8 text"},                       // cut short by the end
+        {good + "# \xFD\x80\x80\x80\x80\x80\n", "not UTF-8 text"}, // six bytes, in a comment
+        {good + "# \xF8\x88\x80\x80\x80\n", "not UTF-8 text"},     // five bytes
+        {good + "# \xC0\xAF\n", "not UTF-8 text"},                 // '/' in two bytes
+        {good + "# \xE0\x80\xAF\n", "not UTF-8 text"},             // in three
+        {good + "# \xF0\x80\x80\xAF\n", "not UTF-8 text"},         // in four
+        {good + "# \xED\xA0\x80\n", "not UTF-8 text"},             // a surrogate
+        {good + "# \xF4\x90\x80\x80\n", "not UTF-8 text"},         // past U+10FFFF
+        {good + "# \x80\n", "not UTF-8 text"},                     // a stray continuation byte
+        {good + "# \xE2\x82\n", "not UTF-8 text"},                 // cut short
+        {good + "# \xE2\x82", "not UTF-8 text"},                   // cut short by the end
         {good + "# \xFE\xFF\n", "not UTF-8 text"},
         {good + "# latin-1 \xE4\n", "not UTF-8 text at byte " + std::to_string(good.size() + 11)},
         {good + "# \x7F\n", "a control byte"},
@@ -469,8 +481,9 @@ TEST_F(Settings, AFileThatCannotBeReachedWarnsOnce)
         Settings_defaults();
         ASSERT_EQ(command_line({"--config", missing}).status, -1);
         const std::string err = read_file("");
-        EXPECT_EQ(err, "vennaroikka: " + missing +
-                           ": cannot be read as a settings file (No such file or directory), using the defaults\n");
+        EXPECT_EQ(
+            err, "vennaroikka: " + missing +
+                     ": cannot be read as a settings file (No such file or directory), using the defaults\n");
     }
     // The key setup makes the file it is given.
     Settings_defaults();

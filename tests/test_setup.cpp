@@ -19,7 +19,14 @@ class Setup : public GameTest {};
 
 TEST_F(Setup, ShipTableGivesPictureSizeDamageAndMissile)
 {
-    struct Row { int index; BITMAP *kuva; int size; int tuho; BITMAP *miss; int special; };
+    struct Row {
+        int index;
+        BITMAP *kuva;
+        int size;
+        int tuho;
+        BITMAP *miss;
+        int special;
+    };
     const Row rows[] = {
         {0, Bmp(ship, SHIP_RED_UFO), 24, 5, Bmp(missiles, MIS_STANDARD), 0},
         {1, Bmp(ship, SHIP_GREEN_UFO), 24, 5, Bmp(missiles, MIS_STANDARD), 0},
@@ -77,7 +84,10 @@ TEST_F(Setup, CapacityStaysUntilAnotherRowSetsIt)
 
 TEST_F(Setup, TwoPlayerStartsDependOnShipSize)
 {
-    struct { int red, green; int rx, gy; } cases[] = {
+    struct {
+        int red, green;
+        int rx, gy;
+    } cases[] = {
         {0, 0, 746, 546}, // 24 pixels
         {3, 3, 740, 540}, // Car, 30
         {2, 7, 742, 544}, // Tank 28, Blue_Ufo 26
@@ -103,8 +113,8 @@ TEST_F(Setup, TwoPlayerStartsDependOnShipSize)
 TEST_F(Setup, BotMatchIsAlwaysBlueUfoWithMadOnEmpty)
 {
     MapStreams("3", "1", "4", "2"); // Empty told apart by its first cell
-    arena_choice = 3; // Metal chosen in the options
-    red_alus = 3;           // Car
+    arena_choice = 3;               // Metal chosen in the options
+    red_alus = 3;                   // Car
     green_alus = 9;
     green_voc = 2;
     red_voc = 1;
@@ -138,7 +148,10 @@ TEST_F(Setup, BotMatchIsAlwaysBlueUfoWithMadOnEmpty)
 // list shows them, with Red and Green on different voices at once.
 TEST_F(Setup, VoiceTable)
 {
-    struct { const char *name; int tuska1, tuska2, win; } voices[] = {
+    struct {
+        const char *name;
+        int tuska1, tuska2, win;
+    } voices[] = {
         {"Mad", 0, 1, 2},
         {"Happy", 3, 4, 5},
         {"Odd", 6, 7, 8},
@@ -165,7 +178,10 @@ TEST_F(Setup, VoiceTable)
 TEST_F(Setup, MapChoiceTable)
 {
     auto [a, b, c, d] = MapStreams();
-    struct { int choice; FILE *stream; } cases[] = {{0, a}, {1, b}, {2, c}, {3, d}, {4, b}, {-1, b}};
+    struct {
+        int choice;
+        FILE *stream;
+    } cases[] = {{0, a}, {1, b}, {2, c}, {3, d}, {4, b}, {-1, b}};
     for (const auto &k : cases) {
         arena_choice = k.choice;
         Mika_Rata();
@@ -175,23 +191,41 @@ TEST_F(Setup, MapChoiceTable)
 
 TEST_F(Setup, SetupLeavesCountersClockAndAgesAlone)
 {
-    laskuri = 11; laskuri2 = 12; laskuri3 = 13; laskuri4 = 14;
-    kaantya = 15; kaantya2 = 16;
-    minute = 1; seconds = 2; minisecond = 3;
-    ufo1.SpecOn = 1; ufo1.CloakingTime = 17; ufo2.CloakingTime = 18;
+    laskuri = 11;
+    laskuri2 = 12;
+    laskuri3 = 13;
+    laskuri4 = 14;
+    kaantya = 15;
+    kaantya2 = 16;
+    minute = 1;
+    seconds = 2;
+    minisecond = 3;
+    ufo1.SpecOn = 1;
+    ufo1.CloakingTime = 17;
+    ufo2.CloakingTime = 18;
     kaveri1[3] = {300, 310, 5, 79, 0, 0, 0, 1, 0, 123};
     laser2[14] = {400, 410, 7, 0, 1, 0, 0, 321};
     kaveri1[0].ammuttu = 4;
     laser1[0].ammuttu = 9;
-    ufo1.voitot = 1; ufo2.voitot = 1; ufo2.Kuolema = Kuolla; ufo1.kesto = 50;
+    ufo1.voitot = 1;
+    ufo2.voitot = 1;
+    ufo2.Kuolema = Kuolla;
+    ufo1.kesto = 50;
     red_alus = 8; // Black, cloaked when the last match ended
     NewGame_setup();
-    EXPECT_EQ(laskuri, 11); EXPECT_EQ(laskuri2, 12); EXPECT_EQ(laskuri3, 13); EXPECT_EQ(laskuri4, 14);
-    EXPECT_EQ(kaantya, 15); EXPECT_EQ(kaantya2, 16);
-    EXPECT_EQ(minute, 1); EXPECT_EQ(seconds, 2); EXPECT_EQ(minisecond, 3);
+    EXPECT_EQ(laskuri, 11);
+    EXPECT_EQ(laskuri2, 12);
+    EXPECT_EQ(laskuri3, 13);
+    EXPECT_EQ(laskuri4, 14);
+    EXPECT_EQ(kaantya, 15);
+    EXPECT_EQ(kaantya2, 16);
+    EXPECT_EQ(minute, 1);
+    EXPECT_EQ(seconds, 2);
+    EXPECT_EQ(minisecond, 3);
     EXPECT_EQ(ufo1.SpecOn, 0);
     EXPECT_EQ(ufo1.kuva, Bmp(ship, SHIP_BLACK));
-    EXPECT_EQ(ufo1.CloakingTime, 17); EXPECT_EQ(ufo2.CloakingTime, 18);
+    EXPECT_EQ(ufo1.CloakingTime, 17);
+    EXPECT_EQ(ufo2.CloakingTime, 18);
     // Every slot free and parked; ages, headings and angles kept.
     EXPECT_EQ(kaveri1[3].viuh, 0);
     EXPECT_EQ(kaveri1[3].x, -20);
@@ -204,12 +238,16 @@ TEST_F(Setup, SetupLeavesCountersClockAndAgesAlone)
     EXPECT_EQ(laser2[14].aika, 321);
     EXPECT_EQ(kaveri1[0].ammuttu, 0);
     EXPECT_EQ(laser1[0].ammuttu, 0);
-    EXPECT_EQ(kaveri1[0].nopeus, 3); EXPECT_EQ(kaveri2[0].nopeus, 3);
-    EXPECT_EQ(laser1[0].nopeus, 4); EXPECT_EQ(laser2[0].nopeus, 4);
-    EXPECT_EQ(ufo1.voitot, 0); EXPECT_EQ(ufo2.voitot, 0);
+    EXPECT_EQ(kaveri1[0].nopeus, 3);
+    EXPECT_EQ(kaveri2[0].nopeus, 3);
+    EXPECT_EQ(laser1[0].nopeus, 4);
+    EXPECT_EQ(laser2[0].nopeus, 4);
+    EXPECT_EQ(ufo1.voitot, 0);
+    EXPECT_EQ(ufo2.voitot, 0);
     EXPECT_EQ(ufo2.Kuolema, EiKuolla);
     EXPECT_EQ(ufo1.kesto, 0);
-    EXPECT_EQ(ufo1.pan, 128); EXPECT_EQ(ufo2.pitch, 1000);
+    EXPECT_EQ(ufo1.pan, 128);
+    EXPECT_EQ(ufo2.pitch, 1000);
 }
 
 // A match left with Escape while Green explodes and Red is cloaked: in the
@@ -217,7 +255,11 @@ TEST_F(Setup, SetupLeavesCountersClockAndAgesAlone)
 // explosion shows every picture over the whole 40 passes.
 TEST_F(Setup, NoExplosionOrCloakGoesOnIntoTheNextMatch)
 {
-    struct Kind { const char *name; void (*setup)(); bool (*pass)(); };
+    struct Kind {
+        const char *name;
+        void (*setup)();
+        bool (*pass)();
+    };
     const Kind kinds[] = {{"two-player", NewGame_setup, NewGame_pass},
                           {"bot", [] { BotGame_setup(Chosen_skill()); }, BotGame_pass}};
     for (const Kind &k : kinds) {

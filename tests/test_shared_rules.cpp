@@ -44,7 +44,8 @@ TEST_F(SharedRules, WallsMetAlongEachAxisAreThoseOfThePlainSearch)
     for (auto &row : palikka)
         for (int &w : row)
             w = pick() % 3 == 0;
-    std::uniform_int_distribution<int> x_at(EDGE_LEFT - 12, EDGE_RIGHT + 12), y_at(EDGE_TOP - 12, EDGE_BOTTOM + 12);
+    std::uniform_int_distribution<int> x_at(EDGE_LEFT - 12, EDGE_RIGHT + 12),
+        y_at(EDGE_TOP - 12, EDGE_BOTTOM + 12);
     int shots_walled = 0, ships_walled = 0;
     for (int i = 0; i < 4000; i++) {
         const int x = x_at(pick), y = y_at(pick);
@@ -71,7 +72,8 @@ TEST_F(SharedRules, WrapPeriodsAreTheWrapsOwn)
         int heading, first, last, period;
         int *at;
     };
-    const Axis axes[] = {{oikea, EDGE_LEFT, EDGE_RIGHT, WRAP_WIDE, &X}, {alas, EDGE_TOP, EDGE_BOTTOM, WRAP_HIGH, &Y}};
+    const Axis axes[] = {{oikea, EDGE_LEFT, EDGE_RIGHT, WRAP_WIDE, &X},
+                         {alas, EDGE_TOP, EDGE_BOTTOM, WRAP_HIGH, &Y}};
     for (const Axis &a : axes) {
         for (int start = a.first; start <= a.last; start += 2) {
             X = Y = 0;

@@ -143,9 +143,9 @@ TEST_F(Ships, ShipOverAnEdgeIsClipped)
                     return false;
         return true;
     };
-    EXPECT_FALSE(untouched(0, 500, 99, 599));  // Red in its corner
-    EXPECT_FALSE(untouched(700, 0, 799, 99));  // Green in its corner
-    EXPECT_TRUE(untouched(0, 0, 39, 39));      // where either would show if wrapped
+    EXPECT_FALSE(untouched(0, 500, 99, 599)); // Red in its corner
+    EXPECT_FALSE(untouched(700, 0, 799, 99)); // Green in its corner
+    EXPECT_TRUE(untouched(0, 0, 39, 39));     // where either would show if wrapped
     EXPECT_TRUE(untouched(760, 560, 799, 599));
 }
 

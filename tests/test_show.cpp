@@ -10,7 +10,10 @@ namespace {
 
 class ShowFrames : public GameTest {};
 
-::testing::AssertionResult screen_shows(BITMAP *frame) { return SamePixels(screen, frame); }
+::testing::AssertionResult screen_shows(BITMAP *frame)
+{
+    return SamePixels(screen, frame);
+}
 
 TEST_F(ShowFrames, ScreenAlwaysShowsTheWholeFrame)
 {

@@ -25,13 +25,18 @@ void shutdown_hook(int status)
         _exit(98); // the shutdown ran on another thread
     switch (shutdown_kind) {
     case ENDS: exit(status);
-    case HANGS: for (;;) pause();
+    case HANGS:
+        for (;;)
+            pause();
     case ENDS_WITH_1: exit(1); // as the library does when the display is gone
     }
 }
 
 // Allegro and SDL put handlers of their own for these signals.
-void library_handler(int) { _exit(97); }
+void library_handler(int)
+{
+    _exit(97);
+}
 
 // Bounded: a signal that never acts ends the child with SIGALRM, not a hang.
 void start(int sig, bool ignored_at_start)

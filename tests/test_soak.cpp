@@ -94,7 +94,7 @@ protected:
     void press_random_keys()
     {
         static const int held[] = {KEY_LEFT, KEY_RIGHT, KEY_UP, KEY_DOWN, KEY_L, KEY_ENTER,
-                                   KEY_A, KEY_D, KEY_W, KEY_S, KEY_Q, KEY_TAB};
+                                   KEY_A,    KEY_D,     KEY_W,  KEY_S,    KEY_Q, KEY_TAB};
         static const int taps[] = {KEY_F1, KEY_F2, KEY_F3, KEY_F4, KEY_F5, KEY_F6, KEY_P};
         for (int k : held)
             if (pick(20) == 0)

@@ -44,9 +44,9 @@ TEST_F(Startup, GoodFilesLoadSilently)
     Outcome o = RunChild(dir.path, [] {
         int r = Load_everything();
         // What the game reads first from each file.
-        printf("%d %d %d %d %d %d %d %d\n", Own->w, Own->h, getpixel(Own, 3, 2),
-               Bmp(data, PIC_SPLASH2)->w, data[PIC_PALETTE].type == DAT_PALETTE,
-               Bmp(ship, SHIP_CAR)->w, int(Smp(sound02, 11)->len), getpixel(Bmp(textures, TEX_EMPTY), 0, 0));
+        printf("%d %d %d %d %d %d %d %d\n", Own->w, Own->h, getpixel(Own, 3, 2), Bmp(data, PIC_SPLASH2)->w,
+               data[PIC_PALETTE].type == DAT_PALETTE, Bmp(ship, SHIP_CAR)->w, int(Smp(sound02, 11)->len),
+               getpixel(Bmp(textures, TEX_EMPTY), 0, 0));
         return r;
     });
     ASSERT_FALSE(o.crashed);
@@ -209,9 +209,13 @@ TEST_F(Startup, OwnShipSizesAndDepths)
         {BmpFile(64, 65), "is 64 x 65 pixels", "64 x 65"},
         {huge, "is 100000 x 100000 pixels", "header claiming 100000 x 100000"},
         {sixteen, "has 16 bits per pixel: the game reads 1, 4, 8, 24 and 32", "16-bit"},
-        {jpeg, "is compressed as JPEG at 8 bits: the game reads pictures stored as they are, RLE8 at 8 bits and RLE4 at 4 bits", "JPEG"},
+        {jpeg,
+         "is compressed as JPEG at 8 bits: the game reads pictures stored as they are, RLE8 at 8 bits and "
+         "RLE4 at 4 bits",
+         "JPEG"},
         {rle_at_24, "is compressed as RLE8 at 24 bits", "RLE8 on a 24-bit picture"},
-        {header_64, "has a BMP header of 64 bytes: the game reads those of 12, 40, 52, 56, 108 and 124 bytes", "OS/2 2.x header"},
+        {header_64, "has a BMP header of 64 bytes: the game reads those of 12, 40, 52, 56, 108 and 124 bytes",
+         "OS/2 2.x header"},
         {BmpFile(8, 8).substr(0, 500), "is cut short or damaged", "cut short"},
         {"GIF89a", "is not a BMP picture", "a GIF"},
     };
@@ -252,10 +256,9 @@ TEST(Banner, FiveLinesOf79)
         return 0;
     });
     const std::string want = "ORMVALDIXEREN" + std::string(66, '-') + "\n" +
-                             "Version:" + std::string(68, ' ') + "1.2\n" +
-                             "Product:" + std::string(60, ' ') + "Vennaroikka\n" +
-                             "Web:" + std::string(44, ' ') + "https://vennaroikka.example.org\n" +
-                             std::string(79, '-') + "\n";
+                             "Version:" + std::string(68, ' ') + "1.2\n" + "Product:" + std::string(60, ' ') +
+                             "Vennaroikka\n" + "Web:" + std::string(44, ' ') +
+                             "https://vennaroikka.example.org\n" + std::string(79, '-') + "\n";
     EXPECT_EQ(o.out, want);
     size_t start = 0, lines = 0;
     for (size_t end; (end = o.out.find('\n', start)) != std::string::npos; start = end + 1, lines++)
@@ -312,10 +315,14 @@ TEST(GameFolder, FirstFolderThatHoldsAnyOfTheFiles)
         {"one file here is enough", {"here/Metal.map", "build/OwnShip.bmp"}, "build/vennaroikka", ""},
         {"beside the program", {"build/OwnShip.bmp", "build/data/OwnShip.bmp"}, "build/vennaroikka", "build"},
         {"its data folder", {"build/data/pictures.dat"}, "build/vennaroikka", "build/data"},
-        {"installed", {"usr/share/games/vennaroikka/ship.dat"}, "usr/lib/vennaroikka/vennaroikka",
+        {"installed",
+         {"usr/share/games/vennaroikka/ship.dat"},
+         "usr/lib/vennaroikka/vennaroikka",
          "usr/share/games/vennaroikka"},
-        {"other files do not count", {"usr/lib/vennaroikka/allegro.cfg", "usr/share/games/vennaroikka/OwnShip.txt"},
-         "usr/lib/vennaroikka/vennaroikka", ""},
+        {"other files do not count",
+         {"usr/lib/vennaroikka/allegro.cfg", "usr/share/games/vennaroikka/OwnShip.txt"},
+         "usr/lib/vennaroikka/vennaroikka",
+         ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.why);
@@ -332,10 +339,11 @@ TEST(GameFolder, FirstFolderThatHoldsAnyOfTheFiles)
         });
         const std::string want = *c.want ? tree / c.want : "";
         const bool none = std::string(c.why) == "other files do not count";
-        EXPECT_EQ(o.out, want + "|" +
-                             (none ? tree / "here, " + tree / "usr/lib/vennaroikka, " +
-                                         tree / "usr/lib/vennaroikka/data, " + tree / "usr/share/games/vennaroikka"
-                                   : ""));
+        EXPECT_EQ(o.out,
+                  want + "|" +
+                      (none ? tree / "here, " + tree / "usr/lib/vennaroikka, " +
+                                  tree / "usr/lib/vennaroikka/data, " + tree / "usr/share/games/vennaroikka"
+                            : ""));
     }
 }
 

@@ -23,8 +23,14 @@ std::string Be32(long v)
     return {char((v >> 24) & 255), char((v >> 16) & 255), char((v >> 8) & 255), char(v & 255)};
 }
 
-static std::string le16(long v) { return {char(v & 255), char((v >> 8) & 255)}; }
-static std::string le32(long v) { return le16(v & 0xffff) + le16((v >> 16) & 0xffff); }
+static std::string le16(long v)
+{
+    return {char(v & 255), char((v >> 8) & 255)};
+}
+static std::string le32(long v)
+{
+    return le16(v & 0xffff) + le16((v >> 16) & 0xffff);
+}
 
 std::string BitmapChunk(int w, int h, int bits, int colour)
 {
@@ -51,11 +57,26 @@ std::string SampleChunk(int bits, int freq, long length)
     return Be16(bits & 0xffff) + Be16(freq) + Be32(length) + frames;
 }
 
-DatObject Bitmap(int w, int h, int bits, int colour) { return {"BMP ", BitmapChunk(w, h, bits, colour)}; }
-DatObject Palette() { return {"PAL ", PaletteChunk()}; }
-DatObject Sample(int bits) { return {"SAMP", SampleChunk(bits)}; }
-DatObject Raw(const std::string &bytes) { return {"DATA", bytes}; }
-DatObject Nested(const std::vector<DatObject> &objects) { return {"FILE", Objects(objects)}; }
+DatObject Bitmap(int w, int h, int bits, int colour)
+{
+    return {"BMP ", BitmapChunk(w, h, bits, colour)};
+}
+DatObject Palette()
+{
+    return {"PAL ", PaletteChunk()};
+}
+DatObject Sample(int bits)
+{
+    return {"SAMP", SampleChunk(bits)};
+}
+DatObject Raw(const std::string &bytes)
+{
+    return {"DATA", bytes};
+}
+DatObject Nested(const std::vector<DatObject> &objects)
+{
+    return {"FILE", Objects(objects)};
+}
 
 std::string Objects(const std::vector<DatObject> &objects)
 {
@@ -78,8 +99,9 @@ std::vector<DatObject> Catalogue(const std::string &file)
 {
     std::vector<DatObject> v;
     if (file == "pictures.dat") {
-        v = {Bitmap(8, 8, 8, 1), Bitmap(4, 4, 8, 2), Bitmap(8, 6, 8, 3), Palette(), Bitmap(6, 3, 8, 5),
-             Raw("not read"), Bitmap(8, 8, 8, 7), Bitmap(30, 10, 8, 8), Bitmap(8, 8, 8, 9), Bitmap(10, 7, 8, 10)};
+        v = {Bitmap(8, 8, 8, 1), Bitmap(4, 4, 8, 2),  Bitmap(8, 6, 8, 3), Palette(),
+             Bitmap(6, 3, 8, 5), Raw("not read"),     Bitmap(8, 8, 8, 7), Bitmap(30, 10, 8, 8),
+             Bitmap(8, 8, 8, 9), Bitmap(10, 7, 8, 10)};
     } else if (file == "ship.dat") {
         const int sizes[] = {24, 26, 28, 26, 30, 24, 26, 30, 24, 24};
         for (int i = 0; i < 10; i++)
@@ -131,9 +153,10 @@ std::string BmpFile(int w, int h, int bits, int header)
         char v = char(i * 63 / 255 * 4); // the greys of PaletteChunk
         palette += header == 12 ? std::string{v, v, v} : std::string{v, v, v, 0};
     }
-    std::string info = header == 12
-        ? le32(12) + le16(w) + le16(h) + le16(1) + le16(bits)
-        : le32(40) + le32(w) + le32(h) + le16(1) + le16(bits) + le32(0) + le32(long(pixels.size())) + le32(2835) + le32(2835) + le32(colours) + le32(0);
+    std::string info = header == 12 ? le32(12) + le16(w) + le16(h) + le16(1) + le16(bits)
+                                    : le32(40) + le32(w) + le32(h) + le16(1) + le16(bits) + le32(0) +
+                                          le32(long(pixels.size())) + le32(2835) + le32(2835) +
+                                          le32(colours) + le32(0);
     long offset = 14 + long(info.size() + palette.size());
     return "BM" + le32(offset + long(pixels.size())) + le32(0) + le32(offset) + info + palette + pixels;
 }
@@ -145,15 +168,15 @@ std::string Rle8File(int w, int h, const std::string &stream)
         char v = char(i * 63 / 255 * 4);
         palette += {v, v, v, 0};
     }
-    std::string info = le32(40) + le32(w) + le32(h) + le16(1) + le16(8) + le32(1) + le32(long(stream.size())) +
-                       le32(2835) + le32(2835) + le32(256) + le32(0);
+    std::string info = le32(40) + le32(w) + le32(h) + le16(1) + le16(8) + le32(1) +
+                       le32(long(stream.size())) + le32(2835) + le32(2835) + le32(256) + le32(0);
     long offset = 14 + 40 + 1024;
     return "BM" + le32(offset + long(stream.size())) + le32(0) + le32(offset) + info + palette + stream;
 }
 
 const std::vector<std::string> kFiles = {
-    "OwnShip.bmp", "sound01.dat", "sound02.dat", "pictures.dat", "ship.dat", "Textures.dat",
-    "Missiles.dat", "Cave.map", "Empty.map", "Nice.map", "Metal.map",
+    "OwnShip.bmp",  "sound01.dat", "sound02.dat", "pictures.dat", "ship.dat",  "Textures.dat",
+    "Missiles.dat", "Cave.map",    "Empty.map",   "Nice.map",     "Metal.map",
 };
 
 const std::vector<std::string> kMessages = {
@@ -189,7 +212,8 @@ std::string ReadFile(const std::string &path)
 void WriteDataSet(const std::string &dir)
 {
     WriteFile(dir + "/OwnShip.bmp", BmpFile(24, 24));
-    for (const char *name : {"sound01.dat", "sound02.dat", "pictures.dat", "ship.dat", "Textures.dat", "Missiles.dat"})
+    for (const char *name :
+         {"sound01.dat", "sound02.dat", "pictures.dat", "ship.dat", "Textures.dat", "Missiles.dat"})
         WriteFile(dir + "/" + name, Datafile(Catalogue(name)));
     std::string walls;
     for (int row = 0; row < 60; row++)
@@ -277,8 +301,8 @@ Forker::Forker(const std::string &dir, const std::function<int()> &body)
                 Outcome o = RunChild(dir, body);
                 size_t n = o.out.size();
                 if (!write_all(answer[1], &o.crashed, sizeof o.crashed) ||
-                    !write_all(answer[1], &o.status, sizeof o.status) || !write_all(answer[1], &n, sizeof n) ||
-                    !write_all(answer[1], o.out.data(), n))
+                    !write_all(answer[1], &o.status, sizeof o.status) ||
+                    !write_all(answer[1], &n, sizeof n) || !write_all(answer[1], o.out.data(), n))
                     break;
             }
         } catch (...) {

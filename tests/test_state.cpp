@@ -68,9 +68,10 @@ std::vector<Seen> PlayOn(const Recording &r, size_t from, size_t n)
         const bool on = Replay_pass(r, r.passes[i]);
         std::string played;
         for (size_t j = sounds_before; j < sounds.size(); j++)
-            played += std::to_string(Resource_place(sounds[j].spl)) + "/" + std::to_string(sounds[j].vol) + "/" +
-                      std::to_string(sounds[j].pan) + "/" + std::to_string(sounds[j].freq) + " ";
-        seen.push_back({TraceText(Replay_ships(int(i) + 1)), Match_checksum(), Replay_draws() - before, played});
+            played += std::to_string(Resource_place(sounds[j].spl)) + "/" + std::to_string(sounds[j].vol) +
+                      "/" + std::to_string(sounds[j].pan) + "/" + std::to_string(sounds[j].freq) + " ";
+        seen.push_back(
+            {TraceText(Replay_ships(int(i) + 1)), Match_checksum(), Replay_draws() - before, played});
         if (!on)
             break;
     }
@@ -201,8 +202,8 @@ TEST_F(State, FreshProcessPlaysOnAsThisOne)
             Match_restore(saved);
 
             remove(out_file.c_str());
-            const std::string job =
-                std::string(name) + " " + std::to_string(k) + " " + std::to_string(n) + " " + bytes_file + " " + out_file;
+            const std::string job = std::string(name) + " " + std::to_string(k) + " " + std::to_string(n) +
+                                    " " + bytes_file + " " + out_file;
             pid_t child = fork();
             ASSERT_GE(child, 0);
             if (child == 0) {
@@ -217,7 +218,8 @@ TEST_F(State, FreshProcessPlaysOnAsThisOne)
             }
             int status = 0;
             ASSERT_EQ(waitpid(child, &status, 0), child);
-            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the fresh process failed, status " << status;
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                << "the fresh process failed, status " << status;
             std::vector<std::string> expected;
             std::istringstream lines(want.str());
             for (std::string line; std::getline(lines, line);)

@@ -42,7 +42,10 @@ protected:
     BITMAP *want = nullptr;
 };
 
-std::string row_text(const std::string &start) { return start + std::string(80 - start.size(), ' '); }
+std::string row_text(const std::string &start)
+{
+    return start + std::string(80 - start.size(), ' ');
+}
 
 TEST(TileCorners, EveryTileSitsOnItsTenPixelSquare)
 {
@@ -70,7 +73,9 @@ TEST_F(Tiles, CodesOneToEighteenAreWallsWithTheirPictures)
             p = Cloaking; // a picture no map gives
     load(text);
 
-    struct { int col, object; } walls[] = {{0, 0}, {1, 8}, {2, 9}, {3, 17}, {4, 9}, {5, 17}};
+    struct {
+        int col, object;
+    } walls[] = {{0, 0}, {1, 8}, {2, 9}, {3, 17}, {4, 9}, {5, 17}};
     int solid = 0;
     for (const auto &row : palikka)
         for (int cell : row)
@@ -117,8 +122,8 @@ TEST_F(Tiles, LargerPicturesAreOverlaidInReadingOrder)
     EXPECT_EQ(getpixel(The_map, 12, 2), 41);  // tile (0, 1) over big
     EXPECT_EQ(getpixel(The_map, 15, 5), 40);  // through tile (0, 1)'s hole: big shows
     EXPECT_EQ(getpixel(The_map, 5, 5), 40);
-    EXPECT_EQ(getpixel(The_map, 3, 5), 0);    // through big's column: colour 0
-    EXPECT_EQ(getpixel(The_map, 5, 12), 41);  // tile (1, 0) over big
+    EXPECT_EQ(getpixel(The_map, 3, 5), 0);   // through big's column: colour 0
+    EXPECT_EQ(getpixel(The_map, 5, 12), 41); // tile (1, 0) over big
     EXPECT_EQ(getpixel(The_map, 20, 5), 0);
     destroy_bitmap(big);
     destroy_bitmap(holed);

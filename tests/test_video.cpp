@@ -27,8 +27,8 @@ void paint(std::vector<uint8_t> &px, int k)
             px[y * W + x] = 6;
 }
 
-const uint8_t colours[7][3] = {
-    {0, 0, 0}, {200, 30, 30}, {30, 200, 30}, {30, 30, 200}, {220, 220, 40}, {250, 250, 250}, {0, 160, 160}};
+const uint8_t colours[7][3] = {{0, 0, 0},      {200, 30, 30},   {30, 200, 30}, {30, 30, 200},
+                               {220, 220, 40}, {250, 250, 250}, {0, 160, 160}};
 
 std::string make(const std::string &name, int scale, int frames)
 {

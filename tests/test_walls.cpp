@@ -70,7 +70,7 @@ TEST_F(Walls, ShotSquareAroundTheCorner)
         bool ends;
     } points[] = {
         {PX - 9, PY - 9, true}, {PX + 9, PY + 9, true}, {PX + 9, PY - 9, true}, {PX, PY, true},
-        {PX - 10, PY, false},  {PX + 10, PY, false},  {PX, PY - 10, false},  {PX, PY + 10, false},
+        {PX - 10, PY, false},   {PX + 10, PY, false},   {PX, PY - 10, false},   {PX, PY + 10, false},
     };
     // Red on Killer carries 7 missiles, so its slot 6 is tested; Green's
     // slot 5 lies beyond its 5 and is not.
@@ -135,9 +135,9 @@ TEST_F(Walls, EachShotEndsOnceInRowMajorOrder)
                 Wall(r, c);
         Wall(10, 70);
         Flying(kaveri1[2], PX + 5, PY + 5, 0); // reaches all four tiles
-        Flying(kaveri1[0], 100, 100, 0);        // open floor
+        Flying(kaveri1[0], 100, 100, 0);       // open floor
         kaveri1[0].ammuttu = 2;
-        Flying(laser2[1], 705, 95, 0);           // the wall at row 10: earlier in the order
+        Flying(laser2[1], 705, 95, 0); // the wall at row 10: earlier in the order
         laser2[0].ammuttu = 0;
         s.shots();
         EXPECT_EQ(kaveri1[2].viuh, 0) << s.name;

@@ -127,7 +127,10 @@ struct Match {
     bool open_starts;
 };
 
-void PrintTo(const Match &m, std::ostream *os) { *os << m.name; }
+void PrintTo(const Match &m, std::ostream *os)
+{
+    *os << m.name;
+}
 
 Replay Play(const Match &m, int plain)
 {
@@ -173,7 +176,8 @@ Replay Play(const Match &m, int plain)
             expired += at_limit[i] && *slots[i].aika == 0;
         int ends = ShotEnds(heard);
         if (ends < expired)
-            ADD_FAILURE() << "pass " << pass + 1 << ": " << expired << " expiries but " << ends << " shot ends heard";
+            ADD_FAILURE() << "pass " << pass + 1 << ": " << expired << " expiries but " << ends
+                          << " shot ends heard";
         run.wall_ends += ends - expired;
         if (key[KEY_UP] && !key[KEY_DOWN] && ufo1.x == x1 && ufo1.y == y1)
             run.blocked++;

@@ -81,7 +81,7 @@ TEST_F(Weapons, CloakToggleEveryTwentyPassesAndNeverAMissile)
 {
     for (int spec_on : {0, 1}) {
         ResetGame();
-        StartTwoPlayer(8, 8); // both Black
+        StartTwoPlayer(8, 8);                // both Black
         ufo1.SpecOn = ufo2.SpecOn = spec_on; // left from an earlier match
         laskuri = laskuri2 = 1000;
         key[KEY_ENTER] = key[KEY_TAB] = 1;

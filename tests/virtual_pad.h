@@ -8,7 +8,8 @@
 
 // Attaches a pad and opens it; nullptr, with SDL_GetError saying why, when
 // SDL will not. A rumble asked of the pad reaches rumble with userdata.
-inline SDL_Joystick *Attach_virtual_pad(void *userdata = nullptr, int (*rumble)(void *, Uint16, Uint16) = nullptr)
+inline SDL_Joystick *Attach_virtual_pad(void *userdata = nullptr,
+                                        int (*rumble)(void *, Uint16, Uint16) = nullptr)
 {
     SDL_VirtualJoystickDesc d;
     memset(&d, 0, sizeof d);

@@ -2,12 +2,12 @@
 // each adding its objects in catalogue order (see shell/resources.h).
 #pragma once
 
-void MakePictures();  // pictures.dat
-void MakeShips();     // ship.dat
-void MakeMissiles();  // Missiles.dat
-void MakeTextures();  // Textures.dat
-void MakeEffects();   // sound01.dat
-void MakeVoices();    // sound02.dat
+void MakePictures(); // pictures.dat
+void MakeShips();    // ship.dat
+void MakeMissiles(); // Missiles.dat
+void MakeTextures(); // Textures.dat
+void MakeEffects();  // sound01.dat
+void MakeVoices();   // sound02.dat
 // The voices' lines as espeak-ng says them, unshaped, for measuring what
 // the shaping does to the words; and lines.txt naming them.
 void MakePlainVoices();

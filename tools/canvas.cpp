@@ -7,9 +7,18 @@
 
 #include "tools/palette.h"
 
-Rgb Mix(Rgb a, Rgb b, float t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t}; }
-Rgb Scale(Rgb a, float k) { return {a.r * k, a.g * k, a.b * k}; }
-Rgb Hex(unsigned v) { return {float((v >> 16) & 255), float((v >> 8) & 255), float(v & 255)}; }
+Rgb Mix(Rgb a, Rgb b, float t)
+{
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
+Rgb Scale(Rgb a, float k)
+{
+    return {a.r * k, a.g * k, a.b * k};
+}
+Rgb Hex(unsigned v)
+{
+    return {float((v >> 16) & 255), float((v >> 8) & 255), float(v & 255)};
+}
 
 Canvas::Canvas(int width, int height)
     : w(width), h(height), col(size_t(width) * height, Rgb{0, 0, 0}), cov(size_t(width) * height, 0.f)
@@ -25,11 +34,15 @@ void Canvas::Clip(int x0, int y0, int x1, int y1)
     cy1 = std::min(h, y1);
 }
 
-void Canvas::Unclip() { Clip(0, 0, w, h); }
+void Canvas::Unclip()
+{
+    Clip(0, 0, w, h);
+}
 
 static void Over(Canvas &c, int i, Rgb p, float a)
 {
-    c.col[i] = {c.col[i].r * (1 - a) + p.r * a, c.col[i].g * (1 - a) + p.g * a, c.col[i].b * (1 - a) + p.b * a};
+    c.col[i] = {c.col[i].r * (1 - a) + p.r * a, c.col[i].g * (1 - a) + p.g * a,
+                c.col[i].b * (1 - a) + p.b * a};
     c.cov[i] = c.cov[i] * (1 - a) + a;
 }
 
@@ -70,7 +83,10 @@ void Canvas::Cut(const Shape &shape)
         }
 }
 
-void Canvas::Fill(const Shape &shape, Rgb c, float opacity) { Fill(shape, Flat(c), opacity); }
+void Canvas::Fill(const Shape &shape, Rgb c, float opacity)
+{
+    Fill(shape, Flat(c), opacity);
+}
 
 void Canvas::Wash(const Paint &paint, float opacity)
 {

@@ -20,8 +20,8 @@ using Paint = std::function<Rgb(float x, float y)>;
 
 struct Canvas {
     int w = 0, h = 0;
-    std::vector<Rgb> col;    // colour premultiplied by coverage
-    std::vector<float> cov;  // coverage 0..1; 0 is see-through
+    std::vector<Rgb> col;                   // colour premultiplied by coverage
+    std::vector<float> cov;                 // coverage 0..1; 0 is see-through
     int cx0 = 0, cy0 = 0, cx1 = 0, cy1 = 0; // painting stays inside this box
     Canvas(int width, int height);
     void Clip(int x0, int y0, int x1, int y1); // limit painting (speed only)

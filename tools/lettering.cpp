@@ -22,7 +22,8 @@ Mask Scale2x(const Mask &a)
     Mask b{a.w * 2, a.h * 2, std::vector<unsigned char>(size_t(a.w) * a.h * 4)};
     for (int y = 0; y < a.h; y++)
         for (int x = 0; x < a.w; x++) {
-            bool p = a.at(x, y), A = a.at(x, y - 1), B = a.at(x + 1, y), C = a.at(x - 1, y), D = a.at(x, y + 1);
+            bool p = a.at(x, y), A = a.at(x, y - 1), B = a.at(x + 1, y), C = a.at(x - 1, y),
+                 D = a.at(x, y + 1);
             bool e0 = p, e1 = p, e2 = p, e3 = p;
             if (C == A && C != D && A != B)
                 e0 = A;
@@ -42,7 +43,10 @@ Mask Scale2x(const Mask &a)
 
 } // namespace
 
-float TextWidth(const std::string &s, float scale) { return float(s.size()) * 8.f * scale; }
+float TextWidth(const std::string &s, float scale)
+{
+    return float(s.size()) * 8.f * scale;
+}
 
 Shape Text(const std::string &s, float x0, float y0, float scale)
 {

@@ -22,7 +22,10 @@ namespace {
 constexpr int COLS = 80, ROWS = 60;
 using Grid = std::vector<std::string>;
 
-Grid Blank() { return Grid(ROWS, std::string(COLS, ' ')); }
+Grid Blank()
+{
+    return Grid(ROWS, std::string(COLS, ' '));
+}
 
 void Set(Grid &g, int c, int r, char ch)
 {
@@ -183,28 +186,38 @@ Grid Metal()
         int cell = stack.back();
         int cx = cell % CW, cy = cell / CW;
         int opts[4], n = 0;
-        if (cx + 1 < CW && !seen[cell + 1]) opts[n++] = 0;
-        if (cx > 0 && !seen[cell - 1]) opts[n++] = 1;
-        if (cy + 1 < CH && !seen[cell + CW]) opts[n++] = 2;
-        if (cy > 0 && !seen[cell - CW]) opts[n++] = 3;
+        if (cx + 1 < CW && !seen[cell + 1])
+            opts[n++] = 0;
+        if (cx > 0 && !seen[cell - 1])
+            opts[n++] = 1;
+        if (cy + 1 < CH && !seen[cell + CW])
+            opts[n++] = 2;
+        if (cy > 0 && !seen[cell - CW])
+            opts[n++] = 3;
         if (!n) {
             stack.pop_back();
             continue;
         }
         int o = opts[rnd.Below(n)];
         int next = o == 0 ? cell + 1 : o == 1 ? cell - 1 : o == 2 ? cell + CW : cell - CW;
-        if (o == 0) open_e[cell] = 1;
-        if (o == 1) open_e[next] = 1;
-        if (o == 2) open_s[cell] = 1;
-        if (o == 3) open_s[next] = 1;
+        if (o == 0)
+            open_e[cell] = 1;
+        if (o == 1)
+            open_e[next] = 1;
+        if (o == 2)
+            open_s[cell] = 1;
+        if (o == 3)
+            open_s[next] = 1;
         seen[next] = 1;
         stack.push_back(next);
     }
     // extra openings make loops, so a chase never ends in a dead end
     for (int i = 0; i < 7; i++) {
         int cell = rnd.Below(CW * CH);
-        if (rnd.Below(2)) open_e[cell] = 1;
-        else open_s[cell] = 1;
+        if (rnd.Below(2))
+            open_e[cell] = 1;
+        else
+            open_s[cell] = 1;
     }
     // the bot starts straddle two rooms in the right and left columns
     open_s[0 * CW + 7] = 1;
@@ -263,29 +276,18 @@ Grid Cave()
         float c, r, rc, rr;
     };
     const Hall halls[] = {
-        {68, 9, 11, 7},   // Red's corner
-        {12, 51, 11, 7},  // Green's corner
-        {40, 30, 13, 9},  // the great hall
-        {14, 14, 8, 7},
-        {65, 46, 9, 8},
-        {40, 6, 6, 3.5f},
-        {40, 54, 6, 3.5f},
+        {68, 9, 11, 7},  // Red's corner
+        {12, 51, 11, 7}, // Green's corner
+        {40, 30, 13, 9}, // the great hall
+        {14, 14, 8, 7},  {65, 46, 9, 8}, {40, 6, 6, 3.5f}, {40, 54, 6, 3.5f},
     };
     // winding tunnels as chains of points (tile units); -4 and 84 lie beyond
     // the edges so the tunnels there join up when ships wrap round
     const std::vector<std::vector<float>> tunnels = {
-        {60, 14, 55, 20, 48, 22},
-        {32, 38, 26, 44, 20, 47},
-        {20, 18, 26, 22, 29, 27},
-        {51, 34, 56, 40, 60, 42},
-        {74, 16, 77, 24, 73, 32, 75, 40},
-        {6, 20, 3, 28, 7, 36, 5, 44},
-        {22, 10, 30, 6, 36, 6},
-        {46, 54, 52, 52, 58, 50},
-        {-4, 14, 6, 14},
-        {74, 12, 84, 14},
-        {36, 54, 33, 58, 34, 64},
-        {34, -4, 37, 2},
+        {60, 14, 55, 20, 48, 22}, {32, 38, 26, 44, 20, 47},         {20, 18, 26, 22, 29, 27},
+        {51, 34, 56, 40, 60, 42}, {74, 16, 77, 24, 73, 32, 75, 40}, {6, 20, 3, 28, 7, 36, 5, 44},
+        {22, 10, 30, 6, 36, 6},   {46, 54, 52, 52, 58, 50},         {-4, 14, 6, 14},
+        {74, 12, 84, 14},         {36, 54, 33, 58, 34, 64},         {34, -4, 37, 2},
     };
     const Hall pillars[] = {{34, 28, 2.4f, 2.8f}, {47, 32, 2.6f, 2.2f}, {40, 24, 1.4f, 1.2f},
                             {42, 37, 1.5f, 1.3f}, {65, 46, 2.0f, 1.8f}, {14, 14, 2.0f, 1.7f}};
@@ -354,7 +356,8 @@ Grid Cave()
             bool near = false;
             for (int dr = -reach; dr <= reach && !near; dr++)
                 for (int dc = -reach; dc <= reach && !near; dc++)
-                    near = r + dr >= 0 && r + dr < ROWS && c + dc >= 0 && c + dc < COLS && UnderText(c + dc, r + dr);
+                    near = r + dr >= 0 && r + dr < ROWS && c + dc >= 0 && c + dc < COLS &&
+                           UnderText(c + dc, r + dr);
             if (near)
                 out[r][c] = '7';
         }

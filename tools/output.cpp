@@ -113,7 +113,10 @@ static void WriteFile(const std::string &path, const std::string &text)
         Die(path);
 }
 
-void FinishPacking() { WriteFile(stage + "/packing.txt", packing); }
+void FinishPacking()
+{
+    WriteFile(stage + "/packing.txt", packing);
+}
 
 void SaveDataBitmap(const std::string &file, BITMAP *b)
 {
@@ -121,4 +124,7 @@ void SaveDataBitmap(const std::string &file, BITMAP *b)
     destroy_bitmap(b);
 }
 
-void SaveDataText(const std::string &file, const std::string &text) { WriteFile(datadir + "/" + file, text); }
+void SaveDataText(const std::string &file, const std::string &text)
+{
+    WriteFile(datadir + "/" + file, text);
+}

@@ -13,8 +13,14 @@
 namespace {
 const Rgb WHITE = Hex(0xffffff), CYAN = Hex(0x90e8ff), GOLD = Hex(0xffd040);
 
-Rgb RedText() { return PaletteRgb(COL_RED_TEXT); }
-Rgb GreenText() { return PaletteRgb(COL_GREEN_TEXT); }
+Rgb RedText()
+{
+    return PaletteRgb(COL_RED_TEXT);
+}
+Rgb GreenText()
+{
+    return PaletteRgb(COL_GREEN_TEXT);
+}
 
 // The two saucers duelling, used on the first splash and the exit picture.
 void Duel(Canvas &c, float cy)
@@ -136,8 +142,9 @@ BITMAP *Credits()
         Caption(c, lines[i][1], 684 - TextWidth(lines[i][1], 2), y, 2, WHITE, false);
     }
     Caption(c, "Made with the Allegro game library", 400, 366, 1.5f, Hex(0xc0c8d8));
-    const ShipDesign parade[] = {DESIGN_RED_UFO, DESIGN_GREEN_UFO, DESIGN_TANK, DESIGN_CAR, DESIGN_YELLOW,
-                                 DESIGN_BIKESHIP, DESIGN_POLICE, DESIGN_BLUE_UFO, DESIGN_BLACK, DESIGN_KILLER};
+    const ShipDesign parade[] = {DESIGN_RED_UFO, DESIGN_GREEN_UFO, DESIGN_TANK,   DESIGN_CAR,
+                                 DESIGN_YELLOW,  DESIGN_BIKESHIP,  DESIGN_POLICE, DESIGN_BLUE_UFO,
+                                 DESIGN_BLACK,   DESIGN_KILLER};
     for (int i = 0; i < 10; i++)
         ShipAt(c, parade[i], 85 + i * 70, 460, 48, 0);
     Caption(c, "Press Space to return", 400, 540, 2, WHITE);
@@ -150,7 +157,8 @@ BITMAP *Pause()
     Canvas c(84, 26);
     c.Fill(RoundRect(0, 0, 84, 26, 6), Hex(0xffd040));
     c.Fill(RoundRect(2, 2, 82, 24, 5), VGrad(2, Hex(0x2a3248), 24, Hex(0x0c1018)));
-    c.Fill(Text("PAUSED", 42 - TextWidth("PAUSED", 1.5f) / 2, 7, 1.5f), VGrad(7, Hex(0xffffff), 19, Hex(0xffc040)));
+    c.Fill(Text("PAUSED", 42 - TextWidth("PAUSED", 1.5f) / 2, 7, 1.5f),
+           VGrad(7, Hex(0xffffff), 19, Hex(0xffc040)));
     return ToSprite(c);
 }
 

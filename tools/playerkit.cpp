@@ -101,7 +101,8 @@ std::string Icon()
         if (e.first == 0)
             std::snprintf(line, sizeof line, "\"   c None\",\n");
         else
-            std::snprintf(line, sizeof line, "\"%s c #%02X%02X%02X\",\n", e.second.c_str(), int(p.r + 0.5f), int(p.g + 0.5f), int(p.b + 0.5f));
+            std::snprintf(line, sizeof line, "\"%s c #%02X%02X%02X\",\n", e.second.c_str(), int(p.r + 0.5f),
+                          int(p.g + 0.5f), int(p.b + 0.5f));
         s += line;
     }
     for (int y = 0; y < 48; y++) {

@@ -38,7 +38,8 @@ void Stamp(Canvas &dst, const Canvas &src, float cx, float cy, float degrees)
             if (cov <= 0)
                 continue;
             size_t k = size_t(y) * dst.w + x;
-            dst.col[k] = {dst.col[k].r * (1 - cov) + col.r, dst.col[k].g * (1 - cov) + col.g, dst.col[k].b * (1 - cov) + col.b};
+            dst.col[k] = {dst.col[k].r * (1 - cov) + col.r, dst.col[k].g * (1 - cov) + col.g,
+                          dst.col[k].b * (1 - cov) + col.b};
             dst.cov[k] = dst.cov[k] * (1 - cov) + cov;
         }
 }
@@ -53,7 +54,8 @@ void Sky(Canvas &c, unsigned seed)
         Rgb base = Mix(Hex(0x02040e), Hex(0x120a26), t);
         // a faint nebula band across the picture
         float band = std::exp(-std::pow((y - h * 0.55f - 0.25f * (x - w / 2)) / (h * 0.18f), 2.f));
-        float ripple = 0.5f + 0.5f * std::sin(x * 0.021f + std::sin(y * 0.013f) * 3) * std::sin(y * 0.017f + x * 0.004f);
+        float ripple =
+            0.5f + 0.5f * std::sin(x * 0.021f + std::sin(y * 0.013f) * 3) * std::sin(y * 0.017f + x * 0.004f);
         return Mix(base, Hex(0x3a1650), band * ripple * 0.6f);
     });
     int n = int(w * h / 700);
@@ -122,10 +124,11 @@ void Title(Canvas &c, const std::string &s, float cx, float y, float scale)
     int pad = int(scale * 2 + 4);
     c.Clip(int(x) - pad, int(y) - pad, int(x + w) + pad, int(y + h) + pad);
     c.Fill(Offset(Grow(letters, scale * 0.7f), scale * 0.5f, scale * 0.7f), Hex(0x000000), 0.7f); // shadow
-    c.Fill(Grow(letters, scale * 0.55f), VGrad(y, Hex(0x801000), y + h, Hex(0x300400)));      // outline
+    c.Fill(Grow(letters, scale * 0.55f), VGrad(y, Hex(0x801000), y + h, Hex(0x300400)));          // outline
     c.Fill(letters, [=](float px, float py) {
         float t = (py - y) / h;
-        Rgb col = t < 0.45f ? Mix(Hex(0xfffbe0), Hex(0xffd040), t / 0.45f) : Mix(Hex(0xff9a10), Hex(0xd83000), (t - 0.45f) / 0.55f);
+        Rgb col = t < 0.45f ? Mix(Hex(0xfffbe0), Hex(0xffd040), t / 0.45f)
+                            : Mix(Hex(0xff9a10), Hex(0xd83000), (t - 0.45f) / 0.55f);
         // a gleam running diagonally across the letters
         float g = std::fabs(std::fmod(px - x + (py - y) * 0.6f, 90.f) - 45) < 4 ? 0.35f : 0;
         return Mix(col, Hex(0xffffff), g);
@@ -167,7 +170,8 @@ void ShipAt(Canvas &c, ShipDesign d, float cx, float cy, float size, float degre
 void Streak(Canvas &c, float x0, float y0, float x1, float y1, float r, Rgb core, Rgb glow)
 {
     int pad = int(r * 3) + 2;
-    c.Clip(int(std::min(x0, x1)) - pad, int(std::min(y0, y1)) - pad, int(std::max(x0, x1)) + pad, int(std::max(y0, y1)) + pad);
+    c.Clip(int(std::min(x0, x1)) - pad, int(std::min(y0, y1)) - pad, int(std::max(x0, x1)) + pad,
+           int(std::max(y0, y1)) + pad);
     c.Fill(Capsule(x0, y0, x1, y1, r * 2.6f), glow, 0.25f);
     c.Fill(Capsule(x0, y0, x1, y1, r * 1.6f), glow, 0.5f);
     c.Fill(Capsule(x0, y0, x1, y1, r), core);

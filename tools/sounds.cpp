@@ -40,7 +40,8 @@ Wave Launch()
 {
     Random rnd(12);
     Wave w = Noise(0.55f, rnd);
-    BandPass(w, [](float t) { return 500 + 3200 * std::min(1.f, t / 0.3f); }, 1.2f);
+    BandPass(
+        w, [](float t) { return 500 + 3200 * std::min(1.f, t / 0.3f); }, 1.2f);
     Envelope(w, [](float t) { return (t < 0.03f ? t / 0.03f : 1.f) * std::exp(-t / 0.22f) * 2.5f; });
     Wave roar = Tone(0.55f, Osc::Saw, Glide(60, 90, 0.4f));
     LowPass(roar, [](float) { return 400.f; });
@@ -52,7 +53,8 @@ Wave Launch()
 // A shimmer that climbs: a cloak folding round a ship.
 Wave Shimmer()
 {
-    Wave w = Tone(0.35f, Osc::Triangle, [](float t) { return 600 + 1800 * t / 0.35f + 60 * std::sin(2 * PI * 25 * t); });
+    Wave w = Tone(0.35f, Osc::Triangle,
+                  [](float t) { return 600 + 1800 * t / 0.35f + 60 * std::sin(2 * PI * 25 * t); });
     Wave w2 = Tone(0.35f, Osc::Sine, [](float t) { return 905 + 2700 * t / 0.35f; });
     AddInto(w, w2, 0.5f);
     Envelope(w, [](float t) { return std::sin(PI * t / 0.35f) * (0.6f + 0.4f * std::sin(2 * PI * 18 * t)); });
@@ -113,7 +115,8 @@ void Ring(Wave &w, float hz, float dry)
 // snarl and growl, dark and full in the chest.
 Wave Mad(Wave w, float)
 {
-    w = Repitch(w, [](float) { return 0.75f; }, 1);
+    w = Repitch(
+        w, [](float) { return 0.75f; }, 1);
     Drive(w, 1.5f);
     Growl(w, 0.15f, 33);
     LowPass(w, [](float) { return 2700.f; });
@@ -125,7 +128,8 @@ Wave Mad(Wave w, float)
 // hiss softened.
 Wave Happy(Wave w, float)
 {
-    w = Repitch(w, [](float) { return 0.75f; }, 1);
+    w = Repitch(
+        w, [](float) { return 0.75f; }, 1);
     Peak(w, 2000, 1.5f, 12);
     Peak(w, 5000, 0.7f, -6);
     return w;
@@ -135,7 +139,8 @@ Wave Happy(Wave w, float)
 // and down, a ring over everything and a nasal honk.
 Wave Odd(Wave w, float)
 {
-    w = Repitch(w, [](float t) { return 1.5f * (1 + 0.12f * std::sin(2 * PI * 5.5f * t)); }, 1);
+    w = Repitch(
+        w, [](float t) { return 1.5f * (1 + 0.12f * std::sin(2 * PI * 5.5f * t)); }, 1);
     Ring(w, 170, 0.6f);
     Peak(w, 1500, 2, 8);
     return w;
@@ -145,7 +150,8 @@ Wave Odd(Wave w, float)
 // in the chest and sharp at the top.
 Wave Kid(Wave w, float lift)
 {
-    w = Repitch(w, [lift](float) { return lift; }, 0.9f);
+    w = Repitch(
+        w, [lift](float) { return lift; }, 0.9f);
     HighPass(w, 100);
     Peak(w, 5000, 1, 9);
     Peak(w, 250, 0.7f, -8);
@@ -190,7 +196,8 @@ void SayLines(bool shaped)
         for (int k = 0; k < 3; k++) {
             const Character &ch = CHARACTERS[c];
             Wave w = Speak({LINES[c][k].words, ch.voice, ch.pitch, LINES[c][k].speed});
-            Put("sound02.dat", std::string(ch.name) + "_" + OCCASIONS[k], shaped ? ch.shape(w, LINES[c][k].lift) : w);
+            Put("sound02.dat", std::string(ch.name) + "_" + OCCASIONS[k],
+                shaped ? ch.shape(w, LINES[c][k].lift) : w);
         }
 }
 } // namespace
@@ -204,7 +211,10 @@ void MakeEffects()
     Put("sound01.dat", "phaser", Phaser());
 }
 
-void MakeVoices() { SayLines(true); }
+void MakeVoices()
+{
+    SayLines(true);
+}
 
 void MakePlainVoices()
 {

@@ -31,15 +31,16 @@ unsigned Le(const unsigned char *p, int n)
 // Mono 16-bit PCM at RATE, as espeak-ng writes it; anything else is refused.
 Wave Pcm(const std::vector<unsigned char> &f, const Line &l)
 {
-    if (f.size() < 12 || std::string(f.begin(), f.begin() + 4) != "RIFF" || std::string(f.begin() + 8, f.begin() + 12) != "WAVE")
+    if (f.size() < 12 || std::string(f.begin(), f.begin() + 4) != "RIFF" ||
+        std::string(f.begin() + 8, f.begin() + 12) != "WAVE")
         Fail(l, "no WAV came out");
     bool fmt_ok = false;
     for (size_t at = 12; at + 8 <= f.size();) {
         std::string id(f.begin() + long(at), f.begin() + long(at) + 4);
         size_t len = Le(&f[at + 4], 4), body = at + 8;
         if (id == "fmt " && body + 16 <= f.size())
-            fmt_ok = Le(&f[body], 2) == 1 && Le(&f[body + 2], 2) == 1 && Le(&f[body + 4], 4) == unsigned(RATE) &&
-                     Le(&f[body + 14], 2) == 16;
+            fmt_ok = Le(&f[body], 2) == 1 && Le(&f[body + 2], 2) == 1 &&
+                     Le(&f[body + 4], 4) == unsigned(RATE) && Le(&f[body + 14], 2) == 16;
         if (id == "data") {
             if (!fmt_ok)
                 Fail(l, "not 16-bit mono at 22050 Hz");
@@ -56,7 +57,10 @@ Wave Pcm(const std::vector<unsigned char> &f, const Line &l)
 }
 } // namespace
 
-void SetSpeaker(const std::string &program) { speaker = program; }
+void SetSpeaker(const std::string &program)
+{
+    speaker = program;
+}
 
 Wave Speak(const Line &l)
 {

@@ -14,7 +14,8 @@ struct Biquad {
     float b0 = 0, b1 = 0, b2 = 0, a1 = 0, a2 = 0, x1 = 0, x2 = 0, y1 = 0, y2 = 0;
     void LowPass(float f, float q)
     {
-        float w = 2 * PI * std::clamp(f, 20.f, RATE * 0.45f) / RATE, al = std::sin(w) / (2 * q), c = std::cos(w);
+        float w = 2 * PI * std::clamp(f, 20.f, RATE * 0.45f) / RATE, al = std::sin(w) / (2 * q),
+              c = std::cos(w);
         float a0 = 1 + al;
         b0 = (1 - c) / 2 / a0;
         b1 = (1 - c) / a0;
@@ -24,7 +25,8 @@ struct Biquad {
     }
     void BandPass(float f, float q)
     {
-        float w = 2 * PI * std::clamp(f, 20.f, RATE * 0.45f) / RATE, al = std::sin(w) / (2 * q), c = std::cos(w);
+        float w = 2 * PI * std::clamp(f, 20.f, RATE * 0.45f) / RATE, al = std::sin(w) / (2 * q),
+              c = std::cos(w);
         float a0 = 1 + al;
         b0 = al / a0;
         b1 = 0;
@@ -34,7 +36,8 @@ struct Biquad {
     }
     void HighPass(float f, float q)
     {
-        float w = 2 * PI * std::clamp(f, 20.f, RATE * 0.45f) / RATE, al = std::sin(w) / (2 * q), c = std::cos(w);
+        float w = 2 * PI * std::clamp(f, 20.f, RATE * 0.45f) / RATE, al = std::sin(w) / (2 * q),
+              c = std::cos(w);
         float a0 = 1 + al;
         b0 = (1 + c) / 2 / a0;
         b1 = -(1 + c) / a0;
@@ -45,7 +48,8 @@ struct Biquad {
     // a bell of gain_db round f, as wide as q says
     void Peak(float f, float q, float gain_db)
     {
-        float w = 2 * PI * std::clamp(f, 20.f, RATE * 0.45f) / RATE, al = std::sin(w) / (2 * q), c = std::cos(w);
+        float w = 2 * PI * std::clamp(f, 20.f, RATE * 0.45f) / RATE, al = std::sin(w) / (2 * q),
+              c = std::cos(w);
         float a = std::pow(10.f, gain_db / 40), a0 = 1 + al / a;
         b0 = (1 + al * a) / a0;
         b1 = -2 * c / a0;
@@ -107,7 +111,10 @@ std::vector<int> Periods(const Wave &w, int hop)
 
 } // namespace
 
-Wave Silence(float seconds) { return Wave(size_t(seconds * RATE), 0.f); }
+Wave Silence(float seconds)
+{
+    return Wave(size_t(seconds * RATE), 0.f);
+}
 
 float RmsDb(const Wave &w)
 {

@@ -12,7 +12,10 @@ unsigned Be32(const std::vector<unsigned char> &d, size_t at)
 {
     return unsigned(d[at]) << 24 | unsigned(d[at + 1]) << 16 | unsigned(d[at + 2]) << 8 | d[at + 3];
 }
-std::string Tag(const std::vector<unsigned char> &d, size_t at) { return std::string(d.begin() + long(at), d.begin() + long(at) + 4); }
+std::string Tag(const std::vector<unsigned char> &d, size_t at)
+{
+    return std::string(d.begin() + long(at), d.begin() + long(at) + 4);
+}
 } // namespace
 
 int TidyDatafile(const char *path)

@@ -115,9 +115,9 @@ bool in_sight(const alus &me, const alus &other)
 }
 
 struct Pilot {
-    int first;           // the side's first control
-    int keep_away;       // the distance it likes to fight at
-    bool cloaks;         // its missile key works a cloak
+    int first;     // the side's first control
+    int keep_away; // the distance it likes to fight at
+    bool cloaks;   // its missile key works a cloak
     int stuck = 0, escape = 0, escape_heading = 0;
     int last_x = -1, last_y = -1;
     bool thrusting = false;
@@ -197,14 +197,14 @@ bool make(const Match &m, const std::string &folder)
         touching += abs(ufo1.x - ufo2.x) <= ufo2.leveys + 2 && abs(ufo1.y - ufo2.y) <= ufo2.korkeus + 2;
         if (!going) {
             replay_release_controls();
-            printf("%s: %ld passes, wins %d-%d, %ld rand() draws, %d passes touching\n", m.name, pass, ufo1.voitot,
-                   ufo2.voitot, Replay_draws(), touching);
+            printf("%s: %ld passes, wins %d-%d, %ld rand() draws, %d passes touching\n", m.name, pass,
+                   ufo1.voitot, ufo2.voitot, Replay_draws(), touching);
             return WriteRecording(folder + "/" + m.name + ".replay", r, m.about);
         }
     }
     replay_release_controls();
-    printf("%s: no end within 20000 passes (wins %d-%d, at %d,%d and %d,%d)\n", m.name, ufo1.voitot, ufo2.voitot,
-           ufo1.x, ufo1.y, ufo2.x, ufo2.y);
+    printf("%s: no end within 20000 passes (wins %d-%d, at %d,%d and %d,%d)\n", m.name, ufo1.voitot,
+           ufo2.voitot, ufo1.x, ufo1.y, ufo2.x, ufo2.y);
     return false;
 }
 
@@ -244,8 +244,10 @@ int main(int argc, char **argv)
     bot.tormays = 2;
     bot.Boot = 1;
     const Match matches[] = {
-        {"cave_fight", "# Two players on Cave, collision off: Red_Ufo and Green_Ufo fight it out.\n", cave, 70, 110},
-        {"metal_black", "# Two players on Metal, collision on: Police against a cloaking Black.\n", metal, 90, 20},
+        {"cave_fight", "# Two players on Cave, collision off: Red_Ufo and Green_Ufo fight it out.\n", cave,
+         70, 110},
+        {"metal_black", "# Two players on Metal, collision on: Police against a cloaking Black.\n", metal, 90,
+         20},
         {"bot_empty", "# A bot match (always on Empty), collision on: a Killer hunts the bot.\n", bot, 70, 0},
     };
     bool ok = true;

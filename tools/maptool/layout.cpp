@@ -22,8 +22,8 @@ std::vector<unsigned char> text;
 // goes on past the 4,800 cells the game reads, and past a Ctrl-Z that ends
 // the game's reading early, to the end of what the maker drew.
 std::vector<long> cell_at;
-int cells_read = 0;     // the cells the game reads
-long ctrl_z_at = -1;    // a Ctrl-Z that ended the game's reading early
+int cells_read = 0;  // the cells the game reads
+long ctrl_z_at = -1; // a Ctrl-Z that ended the game's reading early
 bool bom = false;
 
 // Lines as the maker's editor shows them: split at LF, or at CR in a file
@@ -76,8 +76,14 @@ void walk()
     }
 }
 
-int line_at(long at) { return at < long(line_of.size()) ? line_of[at] : (line_of.empty() ? 1 : line_of.back()); }
-int column_at(long at) { return at < long(column_of.size()) ? column_of[at] : 1; }
+int line_at(long at)
+{
+    return at < long(line_of.size()) ? line_of[at] : (line_of.empty() ? 1 : line_of.back());
+}
+int column_at(long at)
+{
+    return at < long(column_of.size()) ? column_of[at] : 1;
+}
 
 std::string describe(int ch)
 {
@@ -138,12 +144,14 @@ void check_lines()
         } else if (!has_line_ends) {
             long at = cell_at.back();
             Reason(line_at(at), column_at(at) + 1,
-                   "the map ends after " + std::to_string(cells_read) + " of its 4800 tiles: the tiles it lacks are floor");
+                   "the map ends after " + std::to_string(cells_read) +
+                       " of its 4800 tiles: the tiles it lacks are floor");
         }
     } else if (drawn > CELLS && ctrl_z_at < 0) {
         if (has_line_ends && n > MAP_ROWS)
             Reason(MAP_ROWS + 1, 1,
-                   "the map has " + std::to_string(n) + " lines, not 60: the game reads no more than 4800 tiles");
+                   "the map has " + std::to_string(n) +
+                       " lines, not 60: the game reads no more than 4800 tiles");
         else if (!has_line_ends)
             Reason(line_at(cell_at[CELLS]), column_at(cell_at[CELLS]),
                    "the game reads no more than 4800 tiles: this one and every later one are not read");
@@ -164,14 +172,20 @@ void check_bom()
         Note(1, 1, "the file starts with a UTF-8 byte-order mark, which the game skips");
 }
 
-bool wall_code(int code) { return code >= 1 && code <= 18; }
+bool wall_code(int code)
+{
+    return code >= 1 && code <= 18;
+}
 
 // The bytes of a UTF-8 letter that begins at cell k, when they are the
 // cells after it on the same line; 1 for any other byte.
 int letter_bytes(int k)
 {
     int lead = text[cell_at[k]];
-    int n = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 1;
+    int n = lead >= 0xC2 && lead <= 0xDF   ? 2
+            : lead >= 0xE0 && lead <= 0xEF ? 3
+            : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                           : 1;
     for (int i = 1; i < n; i++)
         if (k + i >= cells_read || cell_at[k + i] != cell_at[k] + i || (text[cell_at[k + i]] & 0xC0) != 0x80)
             return 1;
@@ -188,7 +202,8 @@ void check_floor_look()
             return;
         std::string what;
         if (first_bytes > 1)
-            what = "\"" + std::string(text.begin() + cell_at[first], text.begin() + cell_at[first] + first_bytes) +
+            what = "\"" +
+                   std::string(text.begin() + cell_at[first], text.begin() + cell_at[first] + first_bytes) +
                    "\" is one letter of " + std::to_string(first_bytes) +
                    " bytes, and the game reads each byte as a tile of floor";
         else

@@ -49,7 +49,10 @@ std::string folder_of(const std::string &path)
     return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
 }
 
-bool exists(const std::string &path) { return access(path.c_str(), R_OK) == 0; }
+bool exists(const std::string &path)
+{
+    return access(path.c_str(), R_OK) == 0;
+}
 
 // Beside the map; then where an installed copy of the game keeps its files;
 // then the data folder of the build this tool came from.

@@ -28,7 +28,10 @@ bool load_palette(const std::string &data_dir)
     return true;
 }
 
-int colour_of(const Start &s) { return s.mark == 'R' || s.mark == 'r' ? RED_TEXT : GREEN_TEXT; }
+int colour_of(const Start &s)
+{
+    return s.mark == 'R' || s.mark == 'r' ? RED_TEXT : GREEN_TEXT;
+}
 
 } // namespace
 

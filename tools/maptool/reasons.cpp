@@ -19,11 +19,21 @@ std::vector<Fault> faults;
 
 } // namespace
 
-void Reason(int line, int column, const std::string &text) { faults.push_back({line, column, text, true}); }
+void Reason(int line, int column, const std::string &text)
+{
+    faults.push_back({line, column, text, true});
+}
 
-void Note(int line, int column, const std::string &text) { faults.push_back({line, column, "note: " + text, false}); }
+void Note(int line, int column, const std::string &text)
+{
+    faults.push_back({line, column, "note: " + text, false});
+}
 
-int Reason_count() { return static_cast<int>(std::count_if(faults.begin(), faults.end(), [](const Fault &f) { return f.counts; })); }
+int Reason_count()
+{
+    return static_cast<int>(
+        std::count_if(faults.begin(), faults.end(), [](const Fault &f) { return f.counts; }));
+}
 
 void Print_reasons()
 {
@@ -34,4 +44,7 @@ void Print_reasons()
         printf("%s:%d:%d: %s\n", map_path.c_str(), f.line, f.column, f.text.c_str());
 }
 
-std::string Count(int n, const char *thing) { return std::to_string(n) + " " + thing + (n == 1 ? "" : "s"); }
+std::string Count(int n, const char *thing)
+{
+    return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
+}

@@ -177,7 +177,8 @@ void check_way()
     Cell_place(gy / TILE, gx / TILE, green_line, green_column);
     Reason(line, column,
            "Red's start does not reach Green's start (line " + std::to_string(green_line) + ", column " +
-               std::to_string(green_column) + ") for a " + std::to_string(WIDEST) + "-pixel ship, not even across the screen edges");
+               std::to_string(green_column) + ") for a " + std::to_string(WIDEST) +
+               "-pixel ship, not even across the screen edges");
 }
 
 } // namespace

@@ -121,16 +121,19 @@ void Object(BITMAP *sheet, Cursor &c, DATAFILE *df, int i)
         c.Place(128, 138);
         textout_ex(sheet, font, name, c.x, c.y, dim, -1);
         for (int k = 0; k < 256; k++)
-            rectfill(sheet, c.x + (k % 16) * 8, c.y + 10 + (k / 16) * 8, c.x + (k % 16) * 8 + 7, c.y + 17 + (k / 16) * 8, k);
+            rectfill(sheet, c.x + (k % 16) * 8, c.y + 10 + (k / 16) * 8, c.x + (k % 16) * 8 + 7,
+                     c.y + 17 + (k / 16) * 8, k);
         c.Advance(128);
     } else if (df[i].type == DAT_SAMPLE) {
         SAMPLE *s = static_cast<SAMPLE *>(df[i].dat);
         const int W = 180, H = 40, GAP = 6;
         c.Place(2 * W + GAP, H + 10);
         char info[64];
-        static const char *const voices[] = {"Mad", "Happy", "Odd", "Kid"}, *const roles[] = {"missile", "phaser", "win"};
+        static const char *const voices[] = {"Mad", "Happy", "Odd", "Kid"}, *const roles[] = {
+                                                                                "missile", "phaser", "win"};
         if (current_file == "sound02.dat" && i < 12)
-            std::snprintf(info, sizeof info, "%s  %s, %s  %.2f s", name, voices[i / 3], roles[i % 3], double(s->len) / s->freq);
+            std::snprintf(info, sizeof info, "%s  %s, %s  %.2f s", name, voices[i / 3], roles[i % 3],
+                          double(s->len) / s->freq);
         else
             std::snprintf(info, sizeof info, "%s  %.2f s", name, double(s->len) / s->freq);
         textout_ex(sheet, font, info, c.x, c.y, dim, -1);
@@ -144,7 +147,8 @@ void Object(BITMAP *sheet, Cursor &c, DATAFILE *df, int i)
                 lo = std::min(lo, v);
                 hi = std::max(hi, v);
             }
-            vline(sheet, c.x + x, c.y + 10 + H / 2 - hi * (H / 2) / 32768, c.y + 10 + H / 2 - lo * (H / 2) / 32768, 62);
+            vline(sheet, c.x + x, c.y + 10 + H / 2 - hi * (H / 2) / 32768,
+                  c.y + 10 + H / 2 - lo * (H / 2) / 32768, 62);
         }
         rect(sheet, c.x + W + GAP - 1, c.y + 9, c.x + 2 * W + GAP, c.y + 10 + H, dim);
         Spectrogram(sheet, s, c.x + W + GAP, c.y + 10, W, H);
@@ -182,7 +186,8 @@ int main(int argc, char **argv)
     DATAFILE *pics = Load("pictures.dat");
     for (int i = 0; i < 256; i++)
         pal[i] = static_cast<RGB *>(pics[PIC_PALETTE].dat)[i];
-    const char *files[] = {"pictures.dat", "ship.dat", "Missiles.dat", "Textures.dat", "sound01.dat", "sound02.dat"};
+    const char *files[] = {"pictures.dat", "ship.dat",    "Missiles.dat",
+                           "Textures.dat", "sound01.dat", "sound02.dat"};
     BITMAP *sheet = create_bitmap(1280, 1700);
     clear_to_color(sheet, 1);
     Cursor c;
