@@ -8,6 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/deps.sh test
 jobs=$(nproc)
+# Every source as clang-format writes it (scripts/format.sh --fix writes it so).
+bash scripts/format.sh
 
 cmake -S . -B build -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build build -j"$jobs"
