@@ -29,27 +29,24 @@ wait "$tidy" || beside=1
 cat build/tidy.log
 if wait "$tsan"; then tail -n 25 build-tsan/test.log; else cat build-tsan/test.log; beside=1; fi
 [ "$beside" -eq 0 ]
-# The real-window tests play in real time: they run after the others, two
-# at a time (each on an X server of its own), so that little else takes the
-# processor from the games; the long soak of the signals is left out.
-(cd build && ctest --output-on-failure -j2 -L window -LE soak)
-
-# The fuzzers build and run for a bounded time beside the sanitizer build
-# and its tests: none of them plays in real time.
-mkdir -p build-fuzz
-bash fuzz/run.sh "${VENNAROIKKA_FUZZ_SECONDS:-60}" >build-fuzz/run.log 2>&1 &
+# The real-window tests play in real time, two at a time (each on an X
+# server of its own); the long soak of the signals is left out. Meanwhile,
+# at a lower priority so that the games keep their pace, the fuzzers run
+# for a bounded time and the sanitizer build is made and tested.
+mkdir -p build-fuzz build-sanitize
+nice -n 10 bash fuzz/run.sh "${VENNAROIKKA_FUZZ_SECONDS:-60}" >build-fuzz/run.log 2>&1 &
 fuzz=$!
-
-cmake -S . -B build-sanitize -DVENNAROIKKA_SANITIZE=ON -DVENNAROIKKA_BENCH=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
-cmake --build build-sanitize -j"$jobs"
-(cd build-sanitize && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  LSAN_OPTIONS=suppressions=$PWD/../tests/lsan.supp ctest --output-on-failure -j"$jobs" -LE window)
+(cmake -S . -B build-sanitize -DVENNAROIKKA_SANITIZE=ON -DVENNAROIKKA_BENCH=OFF -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null &&
+  nice -n 10 cmake --build build-sanitize -j"$jobs" && cd build-sanitize &&
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    LSAN_OPTIONS=suppressions=$PWD/../tests/lsan.supp nice -n 10 ctest --output-on-failure -j"$jobs" -LE window) \
+  >build-sanitize/test.log 2>&1 &
+sanitize=$!
+window=0
+(cd build && ctest --output-on-failure -j2 -L window -LE soak) || window=$?
 
 status=0
-wait "$fuzz" || status=$?
-if [ "$status" != 0 ]; then
-  tail -n 60 build-fuzz/run.log
-  echo "the fuzzers failed: build-fuzz/run.log" >&2
-  exit "$status"
-fi
-tail -n 5 build-fuzz/run.log
+if wait "$sanitize"; then tail -n 5 build-sanitize/test.log; else tail -n 200 build-sanitize/test.log; status=1; fi
+if wait "$fuzz"; then tail -n 5 build-fuzz/run.log; else tail -n 60 build-fuzz/run.log; echo "the fuzzers failed: build-fuzz/run.log" >&2; status=1; fi
+[ "$window" -eq 0 ] || status=1
+exit "$status"
