@@ -2,87 +2,32 @@
 // the kind's fields, little-endian, with every length checked on reading.
 #include "net/messages.h"
 
+#include "replay/bytes.h"
+
 #include <cstring>
 
 namespace {
 
 const uint8_t MARK[4] = {'V', 'N', 'R', 'K'};
 
-struct Out {
-    std::vector<uint8_t> b;
-    void u8(uint8_t v) { b.push_back(v); }
-    void u16(uint16_t v)
-    {
-        u8(uint8_t(v));
-        u8(uint8_t(v >> 8));
-    }
-    void u32(uint32_t v)
-    {
-        u16(uint16_t(v));
-        u16(uint16_t(v >> 16));
-    }
-    void u64(uint64_t v)
-    {
-        u32(uint32_t(v));
-        u32(uint32_t(v >> 32));
-    }
-    void text(const std::string &s, size_t most)
-    {
-        const size_t n = s.size() < most ? s.size() : most;
-        u8(uint8_t(n));
-        b.insert(b.end(), s.begin(), s.begin() + long(n));
-    }
-};
+// A text field: its length in a byte, cut to most.
+void text(ByteWriter &o, const std::string &s, size_t most)
+{
+    o.str8(s.size() < most ? s : s.substr(0, most));
+}
 
-struct In {
-    const uint8_t *p;
-    size_t left;
-    bool ok = true;
-    bool take(size_t n)
-    {
-        if (!ok || left < n)
-            return ok = false;
-        return true;
-    }
-    uint8_t u8()
-    {
-        if (!take(1))
-            return 0;
-        left--;
-        return *p++;
-    }
-    uint16_t u16()
-    {
-        const uint16_t lo = u8();
-        return uint16_t(lo | u8() << 8);
-    }
-    uint32_t u32()
-    {
-        const uint32_t lo = u16();
-        return lo | uint32_t(u16()) << 16;
-    }
-    uint64_t u64()
-    {
-        const uint64_t lo = u32();
-        return lo | uint64_t(u32()) << 32;
-    }
-    std::string text(size_t most)
-    {
-        const size_t n = u8();
-        if (n > most || !take(n)) {
-            ok = false;
-            return "";
-        }
-        std::string s(reinterpret_cast<const char *>(p), n);
-        p += n;
-        left -= n;
-        // Shown on the screen and the console: no control characters.
-        for (unsigned char c : s)
-            if (c < 32 || c == 127)
-                ok = false;
-        return s;
-    }
-};
+// Read back: longer than most, or holding a control character (it is shown
+// on the screen and the console), fails the message.
+std::string text(ByteReader &in, size_t most)
+{
+    std::string s = in.str8();
+    if (s.size() > most)
+        in.failed = true;
+    for (unsigned char c : s)
+        if (c < 32 || c == 127)
+            in.failed = true;
+    return s;
+}
 
 constexpr size_t TEXT_MOST = 200;
 
@@ -90,28 +35,28 @@ constexpr size_t TEXT_MOST = 200;
 
 std::vector<uint8_t> Net_encode(const NetMessage &m)
 {
-    Out o;
-    o.b.assign(MARK, MARK + 4);
+    ByteWriter o;
+    o.raw(MARK, 4);
     o.u8(m.kind);
     o.u32(m.session);
     switch (m.kind) {
     case NET_HELLO:
-        o.text(m.version, NET_NAME_BYTES);
-        o.text(m.name, NET_NAME_BYTES);
+        text(o, m.version, NET_NAME_BYTES);
+        text(o, m.name, NET_NAME_BYTES);
         o.u8(uint8_t(m.files.size() < NET_MOST_FILES ? m.files.size() : NET_MOST_FILES));
         for (size_t i = 0; i < m.files.size() && i < NET_MOST_FILES; i++) {
-            o.text(m.files[i].name, NET_NAME_BYTES);
+            text(o, m.files[i].name, NET_NAME_BYTES);
             o.u32(m.files[i].size);
             o.u32(m.files[i].crc);
         }
         break;
     case NET_WELCOME:
         o.u32(m.seed);
-        o.text(m.name, NET_NAME_BYTES);
+        text(o, m.name, NET_NAME_BYTES);
         break;
-    case NET_REFUSE: o.text(m.text, TEXT_MOST); break;
+    case NET_REFUSE: text(o, m.text, TEXT_MOST); break;
     case NET_CHOICES:
-        o.text(m.name, NET_NAME_BYTES);
+        text(o, m.name, NET_NAME_BYTES);
         o.u8(m.ship);
         o.u8(m.voice);
         break;
@@ -135,27 +80,27 @@ std::vector<uint8_t> Net_encode(const NetMessage &m)
     case NET_LOOK:
     case NET_BEAT: break;
     }
-    return o.b;
+    return o.bytes;
 }
 
 bool Net_decode(const uint8_t *bytes, size_t size, NetMessage &m)
 {
     if (!bytes || size < 9 || memcmp(bytes, MARK, 4) != 0)
         return false;
-    In in{bytes + 4, size - 4};
+    ByteReader in(bytes + 4, size - 4);
     m = NetMessage();
     m.kind = NetKind(in.u8());
     m.session = in.u32();
     switch (m.kind) {
     case NET_HELLO: {
-        m.version = in.text(NET_NAME_BYTES);
-        m.name = in.text(NET_NAME_BYTES);
+        m.version = text(in, NET_NAME_BYTES);
+        m.name = text(in, NET_NAME_BYTES);
         const size_t n = in.u8();
         if (n > NET_MOST_FILES)
             return false;
-        for (size_t i = 0; i < n && in.ok; i++) {
+        for (size_t i = 0; i < n && !in.failed; i++) {
             NetFile f;
-            f.name = in.text(NET_NAME_BYTES);
+            f.name = text(in, NET_NAME_BYTES);
             f.size = in.u32();
             f.crc = in.u32();
             m.files.push_back(f);
@@ -164,11 +109,11 @@ bool Net_decode(const uint8_t *bytes, size_t size, NetMessage &m)
     }
     case NET_WELCOME:
         m.seed = in.u32();
-        m.name = in.text(NET_NAME_BYTES);
+        m.name = text(in, NET_NAME_BYTES);
         break;
-    case NET_REFUSE: m.text = in.text(TEXT_MOST); break;
+    case NET_REFUSE: m.text = text(in, TEXT_MOST); break;
     case NET_CHOICES:
-        m.name = in.text(NET_NAME_BYTES);
+        m.name = text(in, NET_NAME_BYTES);
         m.ship = in.u8();
         m.voice = in.u8();
         break;
@@ -189,7 +134,7 @@ bool Net_decode(const uint8_t *bytes, size_t size, NetMessage &m)
         const size_t n = in.u8();
         if (n > NET_MOST_INPUTS)
             return false;
-        for (size_t i = 0; i < n && in.ok; i++)
+        for (size_t i = 0; i < n && !in.failed; i++)
             m.inputs.push_back(in.u16());
         break;
     }
@@ -200,5 +145,5 @@ bool Net_decode(const uint8_t *bytes, size_t size, NetMessage &m)
     default: return false;
     }
     // A message is its fields exactly: nothing missing, nothing after.
-    return in.ok && in.left == 0;
+    return !in.failed && in.left == 0;
 }
