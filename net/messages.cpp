@@ -77,6 +77,12 @@ std::vector<uint8_t> Net_encode(const NetMessage &m)
         break;
     case NET_STOP:
     case NET_HERE: o.u32(m.pass); break;
+    case NET_CHECKS:
+        o.u32(m.pass);
+        o.u8(uint8_t(m.checks.size() < NET_MOST_CHECKS ? m.checks.size() : NET_MOST_CHECKS));
+        for (size_t i = 0; i < m.checks.size() && i < NET_MOST_CHECKS; i++)
+            o.u64(m.checks[i]);
+        break;
     case NET_LOOK:
     case NET_BEAT: break;
     }
@@ -140,6 +146,15 @@ bool Net_decode(const uint8_t *bytes, size_t size, NetMessage &m)
     }
     case NET_STOP:
     case NET_HERE: m.pass = in.u32(); break;
+    case NET_CHECKS: {
+        m.pass = in.u32();
+        const size_t n = in.u8();
+        if (n > NET_MOST_CHECKS)
+            return false;
+        for (size_t i = 0; i < n && !in.failed; i++)
+            m.checks.push_back(in.u64());
+        break;
+    }
     case NET_LOOK:
     case NET_BEAT: break;
     default: return false;

@@ -14,6 +14,8 @@ constexpr int NET_NAME_BYTES = 127;
 // The most passes of controls one packet carries.
 constexpr int NET_MOST_INPUTS = 64;
 constexpr int NET_MOST_FILES = 16;
+// The most checksums a CHECKS message carries.
+constexpr int NET_MOST_CHECKS = 64;
 
 enum NetKind : uint8_t {
     NET_HELLO = 1,   // joiner -> host: version, name, the data files
@@ -26,6 +28,7 @@ enum NetKind : uint8_t {
     NET_LOOK = 8,    // a joiner on the local network: any host there?
     NET_HERE = 9,    // a host's answer to a look: its port
     NET_BEAT = 10,   // each side, when it has said nothing for a while
+    NET_CHECKS = 11, // each side, on a desync: its checksums of the passes before
 };
 
 // A data file as the handshake compares it.
@@ -57,8 +60,11 @@ struct NetMessage {
     int8_t ahead = 0;
     uint64_t checksum = 0;
     std::vector<uint16_t> inputs;
-    // STOP: the first pass whose states differ; HERE: the host's port
+    // STOP: the first pass whose states differ; HERE: the host's port;
+    // CHECKS: the pass of the first checksum
     uint32_t pass = 0;
+    // CHECKS: the checksums of the states before pass, pass + 1, ...
+    std::vector<uint64_t> checks;
 };
 
 std::vector<uint8_t> Net_encode(const NetMessage &m);

@@ -3,6 +3,16 @@
 
 #include <unistd.h>
 
+namespace {
+
+void send_reliable(NetSession &session, Rollback &match)
+{
+    for (const NetMessage &m : match.Take_reliable(session.Session()))
+        session.Send(m, true);
+}
+
+} // namespace
+
 bool Net_frame(NetSession &session, Rollback &match, uint16_t local)
 {
     session.Service();
@@ -11,26 +21,22 @@ bool Net_frame(NetSession &session, Rollback &match, uint16_t local)
     NetMessage m;
     while (session.Next(m))
         match.Received(m);
-    const bool was_desync = match.Ended() == NetEnd::Desync;
     match.Frame(local, session.Round_trip_ms());
-    if (match.Ended() == NetEnd::Desync && !was_desync) {
-        NetMessage stop;
-        stop.kind = NET_STOP;
-        stop.session = session.Session();
-        stop.pass = match.End_pass();
-        session.Send(stop, true);
-    }
+    send_reliable(session, match);
     session.Send(match.Outgoing(session.Session()), false);
     return match.Ended() == NetEnd::None;
 }
 
-void Net_linger(NetSession &session, const Rollback &match, int ms)
+void Net_linger(NetSession &session, Rollback &match, int ms)
 {
     for (int t = 0; t < ms && session.Status() == NetSession::State::Ready; t += 10) {
         session.Service();
         NetMessage m;
-        while (session.Next(m)) {
-        }
+        // A desync's checksums and first pass may still be on their way.
+        while (session.Next(m))
+            if (m.kind == NET_STOP || m.kind == NET_CHECKS)
+                match.Received(m);
+        send_reliable(session, match);
         session.Send(match.Outgoing(session.Session()), false);
         usleep(10000);
     }

@@ -10,8 +10,9 @@
 bool Net_frame(NetSession &session, Rollback &match, uint16_t local);
 
 // After the end: keeps answering for a while so that the other side, which
-// may still lack this side's last passes, ends at the same pass.
-void Net_linger(NetSession &session, const Rollback &match, int ms);
+// may still lack this side's last passes, ends at the same pass (and both
+// name the same first pass of a desync).
+void Net_linger(NetSession &session, Rollback &match, int ms);
 
 // What the end is called on both screens and consoles.
 std::string Net_end_text(const NetSession &session, const Rollback &match);

@@ -103,6 +103,10 @@ void Rollback::Received(const NetMessage &m)
         Desync_at(m.pass);
         return;
     }
+    if (m.kind == NET_CHECKS) {
+        compare_checks(m);
+        return;
+    }
     if (m.kind != NET_INPUT || end != NetEnd::None)
         return;
     if (m.frame > remote_frame || !heard) {
@@ -132,6 +136,68 @@ void Rollback::Received(const NetMessage &m)
     }
 }
 
+// The other side's checksums from a pass on: the first that differs from
+// ours is where the two games parted; both are told.
+void Rollback::compare_checks(const NetMessage &m)
+{
+    for (size_t i = 0; i < m.checks.size(); i++) {
+        const uint32_t p = m.pass + uint32_t(i);
+        if (p >= checked || p + NET_RING <= checked)
+            continue; // not made yet, or no longer kept
+        if (checksums[p % NET_RING] != m.checks[i]) {
+            const bool known = end == NetEnd::Desync && end_pass <= p;
+            Desync_at(p);
+            if (!known) {
+                NetMessage stop;
+                stop.kind = NET_STOP;
+                stop.pass = p;
+                outbox.push_back(stop);
+            }
+            return;
+        }
+    }
+}
+
+void Rollback::desync_found(uint32_t pass)
+{
+    end = NetEnd::Desync;
+    end_pass = pass;
+    NetMessage stop;
+    stop.kind = NET_STOP;
+    stop.pass = pass;
+    outbox.push_back(stop);
+    // The passes between the last agreed and this one were not compared
+    // (a checksum goes only for the newest pass known): the other side
+    // compares them and names the first that differs.
+    NetMessage mine;
+    mine.kind = NET_CHECKS;
+    uint32_t from = agreed + 1 <= long(pass) ? uint32_t(agreed + 1) : pass;
+    if (pass - from >= uint32_t(NET_MOST_CHECKS))
+        from = pass - uint32_t(NET_MOST_CHECKS) + 1;
+    if (from + NET_RING <= checked)
+        from = checked - NET_RING + 1; // older ones are no longer kept
+    mine.pass = from;
+    for (uint32_t p = from; p <= pass; p++)
+        mine.checks.push_back(checksums[p % NET_RING]);
+    outbox.push_back(mine);
+}
+
+std::vector<NetMessage> Rollback::Take_reliable(uint32_t session)
+{
+    std::vector<NetMessage> out;
+    out.swap(outbox);
+    for (NetMessage &m : out)
+        m.session = session;
+    return out;
+}
+
+uint64_t Rollback::Checksum_after(uint32_t pass) const
+{
+    // The state after a pass is the one kept before the next, or the one
+    // being played when that is the newest.
+    return pass + 1 < next ? checksums[(pass + 1) % NET_RING] : Match_checksum();
+}
+
 void Rollback::Desync_at(uint32_t pass)
 {
     if (end == NetEnd::Desync && pass < end_pass)
@@ -148,6 +214,7 @@ void Rollback::run(uint32_t p)
     c[local] = local_in[p % NET_RING];
     c[remote] = remote_for(p);
     used_remote[p % NET_RING] = c[remote];
+    ran_in[p % NET_RING] = false;
     if ((c[0] | c[1]) & NET_ESCAPE) {
         now.over = true;
         now.why = NetEnd::Escape;
@@ -161,6 +228,7 @@ void Rollback::run(uint32_t p)
     if (c[Red] & NET_COLLISION)
         tormays = (c[Red] & NET_COLLISION_ON) ? 2 : 0;
     const uint16_t flown[2] = {uint16_t(c[0] & SHIP_BITS), uint16_t(c[1] & SHIP_BITS)};
+    ran_in[p % NET_RING] = !now.paused;
     if (!now.paused && !Net_pass(flown)) {
         now.over = true;
         now.why = NetEnd::Won;
@@ -181,18 +249,24 @@ void Rollback::confirm()
         checked++;
     }
     while (recorded < sure) {
-        const uint16_t r = local == Red ? local_in[recorded % NET_RING] : remote_in[recorded % NET_RING];
-        const uint16_t g = local == Red ? remote_in[recorded % NET_RING] : local_in[recorded % NET_RING];
+        NetConfirmed c;
+        c.pass = recorded;
+        c.red = local == Red ? local_in[recorded % NET_RING] : remote_in[recorded % NET_RING];
+        c.green = local == Red ? remote_in[recorded % NET_RING] : local_in[recorded % NET_RING];
+        c.ran = ran_in[recorded % NET_RING];
+        c.tormays = recorded + 1 < next ? kept[(recorded + 1) % NET_RING].snap.state.tormays : tormays;
         if (confirmed_hook)
-            confirmed_hook(hook_context, recorded, r, g);
+            confirmed_hook(hook_context, c);
         recorded++;
     }
     if (has_check && their_checked < checked && their_checked + NET_RING > checked) {
         if (checksums[their_checked % NET_RING] != their_checksum) {
-            end = NetEnd::Desync;
-            end_pass = their_checked;
+            desync_found(their_checked);
             return;
         }
+        if (long(their_checked) > agreed)
+            agreed = long(their_checked);
+
         has_check = false;
     }
     if (now.over && now.at < sure) {

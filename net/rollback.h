@@ -32,6 +32,16 @@ constexpr int NET_RING = 128;
 
 enum class NetEnd { None, Won, Escape, Desync, Last };
 
+// A pass as both sides know it for sure: both sides' controls as they
+// travelled, whether the rules ran in it (not in a pause, not the Escape
+// that ended the match), and the collision setting the rules ran with.
+struct NetConfirmed {
+    uint32_t pass = 0;
+    uint16_t red = 0, green = 0;
+    bool ran = false;
+    int tormays = 0;
+};
+
 struct NetFigures {
     long passes = 0, reruns = 0, rerun_frames = 0, waits = 0, syncs = 0;
     long most_rerun = 0;
@@ -62,13 +72,21 @@ public:
     uint32_t Pass() const { return next; }
     uint32_t Confirmed() const;
     const NetFigures &Figures() const { return figures; }
-    // Called once for every pass when it is known for sure, in order, with
-    // both sides' controls: what an online match records as its replay.
-    void (*confirmed_hook)(void *context, uint32_t pass, uint16_t red, uint16_t green) = nullptr;
+    // Called once for every pass when it is known for sure, in order: what
+    // an online match records as its replay.
+    void (*confirmed_hook)(void *context, const NetConfirmed &pass) = nullptr;
     void *hook_context = nullptr;
+    // Inside confirmed_hook, or at the end for the last pass handed to it:
+    // the checksum of the state after that pass.
+    uint64_t Checksum_after(uint32_t pass) const;
+    uint32_t Recorded() const { return recorded; } // passes handed to confirmed_hook
     // The other side found the states to differ before pass (a STOP): both
     // name the earlier of the two passes found.
     void Desync_at(uint32_t pass);
+    // What must reach the other side for sure (sent reliably), once: on a
+    // desync the pass found and this side's checksums since the last pass
+    // both agreed on, so that both can name the first pass that differs.
+    std::vector<NetMessage> Take_reliable(uint32_t session);
 
 private:
     struct Extra {
@@ -83,6 +101,8 @@ private:
     };
     void run(uint32_t p);
     void confirm();
+    void desync_found(uint32_t pass);
+    void compare_checks(const NetMessage &m);
     uint16_t remote_for(uint32_t p) const;
 
     int local, remote, delay;
@@ -101,6 +121,8 @@ private:
     bool has_check = false;
     uint32_t their_checked = 0;
     uint64_t their_checksum = 0;
+    long agreed = -1; // the newest pass whose checksums both sides found equal
+    std::vector<NetMessage> outbox;
     bool waiting = false;
     int since_sync = 0;
     NetEnd end = NetEnd::None;
@@ -109,6 +131,7 @@ private:
     std::vector<Kept> kept;
     uint16_t local_in[NET_RING] = {}, remote_in[NET_RING] = {}, used_remote[NET_RING] = {};
     uint64_t checksums[NET_RING] = {};
+    bool ran_in[NET_RING] = {};
     NetFigures figures;
 };
 

@@ -410,7 +410,7 @@ void NetSession::on_receive(ENetPeer *from, const ENetPacket *packet)
     heard = enet_time_get();
     if (m.kind == NET_BEAT)
         return;
-    if (m.kind < NET_CHOICES || m.kind > NET_STOP) {
+    if ((m.kind < NET_CHOICES || m.kind > NET_STOP) && m.kind != NET_CHECKS) {
         dropped++;
         return;
     }

@@ -19,13 +19,12 @@
 #include "match/state.h"
 #include "net/datafiles.h"
 #include "net/online.h"
+#include "net/recording.h"
 #include "net/upnp.h"
 #include "shell/dialogs.h"
 #include "shell/settings.h"
 #include "sys/pace.h"
 #include "sys/screen.h"
-
-void (*Online_record_hook)(uint32_t, uint16_t, uint16_t) = nullptr;
 
 namespace {
 
@@ -42,13 +41,13 @@ void screen_lines(const std::vector<std::string> &lines)
 
 // A line the player must see: on the console at once, on the screen for
 // 3 s or until a key.
-void tell(const std::string &text)
+void tell(const std::string &text, const std::string &more = "")
 {
-    fprintf(stderr, "vennaroikka: %s\n", text.c_str());
+    fprintf(stderr, "vennaroikka: %s%s%s\n", text.c_str(), more.empty() ? "" : " ", more.c_str());
     fflush(stderr);
     clear_keybuf();
     for (int t = 0; t < 300 && !keypressed(); t++) {
-        screen_lines({text, "", "Any key: back to the menu"});
+        screen_lines({text, more, "", "Any key: back to the menu"});
         Sys_Pace_wait();
     }
     clear_keybuf();
@@ -174,8 +173,8 @@ bool wait_for(NetSession &s, Start &st, int side, bool need_start)
 }
 
 // This machine's controls for the next pass: its side's keys, the other
-// side's keys and this side's pad all fly its ship; P, Escape and the host's
-// F2 go with them.
+// side's keys and this side's pad all fly its ship; P (or a pad's Start),
+// Escape and the host's F2 go with them.
 uint16_t local_controls(NetSession &s, int side, char *was)
 {
     int rows[2][CONTROL_COUNT];
@@ -189,7 +188,8 @@ uint16_t local_controls(NetSession &s, int side, char *was)
     const int keys[3] = {KEY_P, KEY_ESC, KEY_F2};
     const uint16_t travel[3] = {NET_PAUSE, NET_ESCAPE, NET_F2};
     for (int i = 0; i < 3; i++) {
-        const char down = key[keys[i]] ? 1 : 0;
+        // A pad's Start pauses as P does.
+        const char down = (i == 0 ? Pause_held() : key[keys[i]] != 0) ? 1 : 0;
         if (down && !was[i] && (keys[i] != KEY_F2 || side == Red))
             bits |= travel[i];
         was[i] = down;
@@ -229,12 +229,6 @@ uint16_t local_controls(NetSession &s, int side, char *was)
     return bits;
 }
 
-void record(void *, uint32_t pass, uint16_t red, uint16_t green)
-{
-    if (Online_record_hook)
-        Online_record_hook(pass, red, green);
-}
-
 void play(NetSession &s, int side, const NetMessage &options)
 {
     // Both machines start from the same fixed state, whatever was played before.
@@ -248,7 +242,10 @@ void play(NetSession &s, int side, const NetMessage &options)
     NewGame_setup();
     srand(s.Seed());
     Rollback match(side, atoi(Setting("online", "delay")));
-    match.confirmed_hook = record;
+    NetRecording recording;
+    const bool recorded = strcmp(Setting("replays", "record"), "off") != 0 && recording.Start("");
+    if (recorded)
+        recording.Attach(match);
     char was[8] = {1, 1, 1, 1, 1, 1, 1, 1}; // a key held from the setup is not a press
     net_view = NetView();
     net_view.on = true;
@@ -272,9 +269,12 @@ void play(NetSession &s, int side, const NetMessage &options)
     }
     net_view.on = false;
     Net_linger(s, match, 500);
+    if (recorded)
+        recording.Finish(match.Ended(), ufo1.voitot, ufo2.voitot, atoi(Setting("replays", "keep")));
     const std::string why = Net_end_text(s, match);
     if (!why.empty())
-        tell(why);
+        tell(why,
+             match.Ended() == NetEnd::Desync && recorded ? "The replay is kept: " + recording.Path() : "");
     if (match.Ended() == NetEnd::Won || match.Ended() == NetEnd::Escape)
         WhoWinner();
     Mika_Rata();

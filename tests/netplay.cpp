@@ -45,13 +45,13 @@ Hunter Hunter_for(int side, int skill, unsigned seed)
     return h;
 }
 
-void Played::hook(void *self, uint32_t pass, uint16_t r, uint16_t g)
+void Played::hook(void *self, const NetConfirmed &c)
 {
     Played &p = *static_cast<Played *>(self);
-    if (pass != p.red.size())
+    if (c.pass != p.red.size())
         abort(); // passes confirmed out of order: the runner is broken
-    p.red.push_back(r);
-    p.green.push_back(g);
+    p.red.push_back(c.red);
+    p.green.push_back(c.green);
 }
 
 uint64_t Replayed_checksum(const Snapshot &start, const Played &p, uint32_t last)

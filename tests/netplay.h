@@ -21,7 +21,7 @@ Hunter Hunter_for(int side, int skill, unsigned seed);
 // Both sides' confirmed controls, pass by pass.
 struct Played {
     std::vector<uint16_t> red, green;
-    static void hook(void *self, uint32_t pass, uint16_t r, uint16_t g);
+    static void hook(void *self, const NetConfirmed &c);
 };
 
 // The match played again from the state in start on the confirmed controls

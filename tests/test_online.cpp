@@ -3,6 +3,7 @@
 // on both sides, the handshake's refusals, and two processes playing over
 // ENet on a lossy line with a third party knocking.
 #include "tests/fixture.h"
+#include "tests/files.h"
 
 #include <unistd.h>
 
@@ -16,10 +17,12 @@
 
 #include "base/resources.h"
 #include "base/snapshot.h"
+#include "replay/player.h"
 #include "match/hunter.h"
 #include "match/state.h"
 #include "net/messages.h"
 #include "net/online.h"
+#include "net/recording.h"
 #include "net/rollback.h"
 #include "net/session.h"
 #include "shell/settings.h"
@@ -62,6 +65,17 @@ TEST(NetMessages, ReadBackWholeAndNothingElse)
     EXPECT_EQ(got.inputs, (std::vector<uint16_t>{1, 2, 0x3ff}));
     EXPECT_EQ(got.checksum, 0x1122334455667788ull);
 
+    NetMessage checks;
+    checks.kind = NET_CHECKS;
+    checks.pass = 190;
+    checks.checks = {1, 0xfedcba9876543210ull};
+    std::vector<uint8_t> cb = Net_encode(checks);
+    ASSERT_TRUE(Net_decode(cb.data(), cb.size(), got));
+    EXPECT_EQ(got.pass, 190u);
+    EXPECT_EQ(got.checks, checks.checks);
+    cb.pop_back();
+    EXPECT_FALSE(Net_decode(cb.data(), cb.size(), got));
+
     // Every cut, a byte more, another game's mark, an unknown kind.
     for (size_t n = 0; n < b.size(); n++)
         EXPECT_FALSE(Net_decode(b.data(), n, got)) << n;
@@ -86,7 +100,7 @@ TEST(NetMessages, ReadBackWholeAndNothingElse)
         for (uint8_t &c : junk)
             c = uint8_t(rng());
         memcpy(junk.data(), "VNRK", 4);
-        junk[4] = uint8_t(1 + rng() % 9);
+        junk[4] = uint8_t(1 + rng() % 11);
         if (Net_decode(junk.data(), junk.size(), got)) {
             EXPECT_EQ(Net_encode(got), junk);
         }
@@ -137,6 +151,7 @@ protected:
         Hunter hunter;
         Played played;
         std::unique_ptr<Rollback> runner;
+        NetRecording recording;
     };
     struct Packet {
         int due;
@@ -149,7 +164,8 @@ protected:
     Line how;
     int tick = 0;
 
-    void Begin(uint32_t passes, int delay = 0)
+    // recorded: each side's replay goes into a folder of its own there.
+    void Begin(uint32_t passes, int delay = 0, const std::string &recorded = "")
     {
         StartTwoPlayer(0, 1);
         Match_save(start);
@@ -159,12 +175,43 @@ protected:
             sides[s].runner = std::make_unique<Rollback>(s, delay, passes);
             sides[s].runner->confirmed_hook = Played::hook;
             sides[s].runner->hook_context = &sides[s].played;
+            if (!recorded.empty()) {
+                ASSERT_TRUE(sides[s].recording.Start(recorded + "/" + std::to_string(s)));
+                sides[s].recording.Attach(*sides[s].runner);
+                sides[s].runner->confirmed_hook = [](void *side, const NetConfirmed &c) {
+                    Played::hook(&static_cast<Side *>(side)->played, c);
+                    static_cast<Side *>(side)->recording.Pass(c);
+                };
+                sides[s].runner->hook_context = &sides[s];
+            }
             Match_save(sides[s].state);
         }
     }
-    void Send(int to, const NetMessage &m)
+    // The end as the shell writes it into each side's replay.
+    void FinishRecordings()
     {
-        if (std::uniform_real_distribution<>(0, 1)(rng) < how.loss)
+        for (Side &side : sides) {
+            Match_restore(side.state);
+            side.recording.Finish(side.runner->Ended(), ufo1.voitot, ufo2.voitot, 0);
+        }
+    }
+    // A side's replay played through offline: every checksum in it agrees
+    // and it ends in the state that side's match ended in.
+    void ExpectReplayAgrees(int s, int least_checks)
+    {
+        ReplayPlayer p;
+        std::string message;
+        ASSERT_TRUE(p.open(sides[s].recording.Path(), message)) << message;
+        ASSERT_TRUE(p.set_up(message)) << message;
+        while (p.step(false, false)) {
+        }
+        EXPECT_TRUE(p.agrees()) << "side " << s << ": first difference at " << p.first_difference();
+        EXPECT_GE(p.checks_compared(), least_checks) << "side " << s;
+        EXPECT_EQ(Match_checksum(), Snapshot_checksum(sides[s].state)) << "side " << s;
+    }
+    void Send(int to, const NetMessage &m, bool sure = false)
+    {
+        if (!sure && std::uniform_real_distribution<>(0, 1)(rng) < how.loss)
             return;
         const int copies = std::uniform_real_distribution<>(0, 1)(rng) < how.repeat ? 2 : 1;
         for (int i = 0; i < copies; i++) {
@@ -189,12 +236,8 @@ protected:
         }
         const uint16_t local = what_held >= 0 ? uint16_t(what_held) : Hunter_controls(s, me.hunter);
         me.runner->Frame(local, how.delay_frames * 20);
-        if (me.runner->Ended() == NetEnd::Desync) {
-            NetMessage stop;
-            stop.kind = NET_STOP;
-            stop.pass = me.runner->End_pass();
-            Send(1 - s, stop);
-        }
+        for (const NetMessage &m : me.runner->Take_reliable(1))
+            Send(1 - s, m, true);
         Send(1 - s, me.runner->Outgoing(1));
         Match_save(me.state);
         net_view = NetView();
@@ -220,7 +263,9 @@ TEST_F(TwoRunners, LossyLineMendsEveryGuessToTheSameMatch)
         {{0.05, 0.05, 3, 4}, true},
         {{0.2, 0.1, 12, 6}, true},
     };
+    InFolder data_folder{VENNAROIKKA_DATA_DIR};
     for (const Case &c : cases) {
+        TempDir replays;
         ResetGame();
         how = c.line;
         tick = 0;
@@ -231,8 +276,9 @@ TEST_F(TwoRunners, LossyLineMendsEveryGuessToTheSameMatch)
         // Each machine shows its own overlays: Red's all of them, Green's none.
         sides[0].view = {true, 1, 1, 1, 1};
         sides[1].view = {true, 0, 0, 0, 0};
-        Begin(1200);
+        Begin(1200, 0, replays.path);
         Play(20000);
+        FinishRecordings();
         for (int s = 0; s < 2; s++) {
             const Rollback &r = *sides[s].runner;
             ASSERT_EQ(r.Ended(), NetEnd::Last) << "side " << s << " loss " << c.line.loss;
@@ -250,22 +296,55 @@ TEST_F(TwoRunners, LossyLineMendsEveryGuessToTheSameMatch)
         const uint64_t want = Replayed_checksum(start, sides[0].played, 1199);
         EXPECT_EQ(Snapshot_checksum(sides[0].state), want) << "loss " << c.line.loss;
         EXPECT_EQ(Snapshot_checksum(sides[1].state), want) << "loss " << c.line.loss;
+        // Both machines recorded the match both played, pass for pass.
+        for (int s = 0; s < 2; s++)
+            ExpectReplayAgrees(s, 12);
     }
 }
 
-TEST_F(TwoRunners, ADifferenceStopsBothAtOnePass)
+// A checksum goes only for the newest pass both know, so on a slow line
+// many passes are never compared; still both name the very first that
+// differs, and both keep their replays.
+TEST_F(TwoRunners, ADifferenceStopsBothAtItsFirstPass)
 {
-    Begin(0);
-    Play(200);
-    ASSERT_EQ(sides[0].runner->Ended(), NetEnd::None);
-    // Green's machine alone has Red one win more from here on.
-    sides[1].state.state.ufo1.voitot++;
-    Play(400);
-    for (int s = 0; s < 2; s++)
-        ASSERT_EQ(sides[s].runner->Ended(), NetEnd::Desync) << s;
-    EXPECT_EQ(sides[0].runner->End_pass(), sides[1].runner->End_pass());
-    EXPECT_GE(sides[0].runner->End_pass(), 200u);
-    EXPECT_LE(sides[0].runner->End_pass(), 203u);
+    InFolder data_folder{VENNAROIKKA_DATA_DIR};
+    const Line lines[] = {{0, 0, 0, 0}, {0.05, 0.05, 6, 8}, {0.2, 0.1, 12, 6}};
+    for (const Line &l : lines) {
+        TempDir replays;
+        ResetGame();
+        how = l;
+        tick = 0;
+        line[0].clear();
+        line[1].clear();
+        sides[0] = Side();
+        sides[1] = Side();
+        Begin(0, 0, replays.path);
+        Play(200);
+        ASSERT_EQ(sides[0].runner->Ended(), NetEnd::None);
+        // Green's machine hears all of Red's passes so far and then alone has
+        // Red one win more: no pass before this one can be played again.
+        for (int i = 0; i < 40; i++, tick++)
+            Frame(Red);
+        tick += 40;
+        Frame(Green);
+        ASSERT_EQ(sides[1].runner->Confirmed(), sides[1].runner->Pass());
+        const uint32_t first = sides[1].runner->Pass();
+        sides[1].state.state.ufo1.voitot++;
+        Play(tick + 600);
+        // As Net_linger does: what is still on its way after the end arrives.
+        for (int i = 0; i < 60; i++, tick++) {
+            Frame(Red);
+            Frame(Green);
+        }
+        FinishRecordings();
+        for (int s = 0; s < 2; s++) {
+            ASSERT_EQ(sides[s].runner->Ended(), NetEnd::Desync) << s << ", loss " << l.loss;
+            EXPECT_EQ(sides[s].runner->End_pass(), first) << s << ", loss " << l.loss;
+            const std::string &kept = sides[s].recording.Path();
+            EXPECT_NE(kept.find("/desync-"), std::string::npos) << kept;
+            EXPECT_EQ(access(kept.c_str(), R_OK), 0) << kept;
+        }
+    }
 }
 
 TEST_F(TwoRunners, WaitsPastThirtyGuessedPassesAndSpeaksOnlyOnce)
@@ -329,8 +408,10 @@ TEST_F(TwoRunners, ALateStarterIsCaughtUpWithinTwoPasses)
 
 TEST_F(TwoRunners, HotkeysActAtOnePassOnBoth)
 {
+    InFolder data_folder{VENNAROIKKA_DATA_DIR};
+    TempDir replays;
     how = {0.1, 0.1, 4, 4};
-    Begin(600);
+    Begin(600, 0, replays.path);
     const int was = tormays;
     for (tick = 0; tick < 20000; tick++) {
         if (sides[0].runner->Ended() != NetEnd::None && sides[1].runner->Ended() != NetEnd::None)
@@ -352,6 +433,20 @@ TEST_F(TwoRunners, HotkeysActAtOnePassOnBoth)
     none.green.assign(600, 0);
     Replayed_checksum(start, none, 599);
     EXPECT_EQ(the_match.laskuri - sides[0].state.state.laskuri, 60);
+    // The replays play the same match: the pause kept as a P of 60 passes
+    // after the last pass before it, the host's collision as an F2.
+    FinishRecordings();
+    for (int s = 0; s < 2; s++) {
+        ExpectReplayAgrees(s, 5);
+        ReplayPlayer p;
+        std::string message;
+        ASSERT_TRUE(p.open(sides[s].recording.Path(), message)) << message;
+        EXPECT_EQ(p.total(), 540u);
+        std::vector<std::pair<uint32_t, int>> keys;
+        for (const ReplayEvent &e : p.replay().events)
+            keys.push_back({e.pass, e.key == REPLAY_KEY_P ? -int(e.frames) : e.key});
+        EXPECT_EQ(keys, (std::vector<std::pair<uint32_t, int>>{{101, 2}, {200, -60}})) << s;
+    }
 }
 
 TEST(NetCommandLine, HostAndJoin)

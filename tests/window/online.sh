@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Two games on two X servers, one hosting and one joining over 127.0.0.1:
 # each player's own setup, a match flown with keys on both machines, Escape
-# on the joiner's ending it on both, and the same result screen on both.
+# on the joiner's ending it on both, the same result screen on both, and the
+# same replay recorded on both.
 source "$(dirname "$0")/lib.sh"
 
 port=$(python3 -c 'import socket; s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 declare -A DISP WIN PID
 for side in host join; do
+  rm -rf "${ARTIFACTS:?}/$side/data"
   mkdir -p "$ARTIFACTS/$side/config/vennaroikka" "$ARTIFACTS/$side/data"
   # The router is never asked: this test talks to 127.0.0.1 only.
   printf '[online]\nport = %s\nupnp = off\n' "$port" >"$ARTIFACTS/$side/config/vennaroikka/settings.cfg"
@@ -92,4 +94,16 @@ for side in host join; do
   wait_until '! kill -0 '"${PID[$side]}" 10 || fail "the $side's game did not end"
 done
 grep -h "vennaroikka:" "$ARTIFACTS"/*/console.txt | grep -v -e "no sound card" -e "waiting for a player" && fail "a complaint on a console" || true
-echo "online: host and joiner played one match and show the same result"
+# Both machines recorded the match: the same passes, each verified by a
+# replay played offline against its own checksums.
+declare -A VERIFIED
+for side in host join; do
+  replays=("$ARTIFACTS/$side"/data/vennaroikka/replays/*.vrp)
+  [ "${#replays[@]}" = 1 ] && [ -f "${replays[0]}" ] || fail "the $side's machine recorded ${#replays[@]} replays"
+  VERIFIED[$side]=$(cd "$DATA_DIR" && XDG_CONFIG_HOME=$ARTIFACTS/$side/config XDG_DATA_HOME=$ARTIFACTS/$side/data \
+    "$GAME" --replay "${replays[0]}" --verify 2>&1) || fail "the $side's replay does not verify: ${VERIFIED[$side]}"
+done
+# What each says, without its file's name and its speed.
+for side in host join; do VERIFIED[$side]=$(sed -e 's/^[^:]*: //' -e 's/; [0-9]* passes a second//' <<<"${VERIFIED[$side]}"); done
+[ "${VERIFIED[host]}" = "${VERIFIED[join]}" ] || fail "the replays differ: ${VERIFIED[host]} / ${VERIFIED[join]}"
+echo "online: host and joiner played one match, show the same result and recorded it alike (${VERIFIED[host]})"
