@@ -46,7 +46,9 @@ bool NetRecording::Start(const std::string &to)
 void NetRecording::Attach(Rollback &match)
 {
     runner = &match;
-    match.confirmed_hook = [](void *self, const NetConfirmed &c) { static_cast<NetRecording *>(self)->Pass(c); };
+    match.confirmed_hook = [](void *self, const NetConfirmed &c) {
+        static_cast<NetRecording *>(self)->Pass(c);
+    };
     match.hook_context = this;
 }
 

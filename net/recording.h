@@ -33,6 +33,6 @@ private:
     std::string folder, path;
     uint8_t flags = 0, arena = 0;
     int tormays_was = 0;
-    uint32_t paused = 0; // passes since the last one the rules ran in
+    uint32_t paused = 0;  // passes since the last one the rules ran in
     bool changed = false; // the collision changed since that pass
 };
