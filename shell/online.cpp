@@ -268,7 +268,8 @@ void play(NetSession &s, int side, const NetMessage &options)
         Sys_Pace_wait();
     }
     net_view.on = false;
-    Net_linger(s, match, 500);
+    // A desync's first pass may still be settled between the two: longer then.
+    Net_linger(s, match, match.Ended() == NetEnd::Desync ? 1500 : 500);
     if (recorded)
         recording.Finish(match.Ended(), ufo1.voitot, ufo2.voitot, atoi(Setting("replays", "keep")));
     const std::string why = Net_end_text(s, match);
