@@ -237,6 +237,11 @@ private:
             }
             if (!going)
                 break;
+            if (side == Green && how.corrupt_from && !r.corrupted_at && match.Pass() >= how.corrupt_from &&
+                match.Confirmed() == match.Pass()) {
+                r.corrupted_at = match.Pass();
+                ufo1.voitot++;
+            }
             // The pace: the next tick, never a sleep on the network.
             next_tick += how.tick_us / 1e6;
             const double wait = next_tick - wall_s();
@@ -328,9 +333,11 @@ bool Play_two_processes(const TwoProcessMatch &how, NetResult out[2], std::strin
         if (pids[side] == 0) {
             close(fds[side][0]);
             close(ready[0]);
-            if (side != Red)
+            // Only a third party waits to hear that the host has its player.
+            const bool tells = side == Red && how.hostile;
+            if (!tells)
                 close(ready[1]);
-            play_side(side, port, join_port, how, fds[side][1], side == Red ? ready[1] : -1);
+            play_side(side, port, join_port, how, fds[side][1], tells ? ready[1] : -1);
         }
         close(fds[side][1]);
         if (side == Red)

@@ -44,6 +44,7 @@ struct NetResult {
     double bytes_out = 0, bytes_in = 0, seconds = 0;
     long rerun_hist[64] = {0}; // frames by the passes re-run in them (63: 63 or more)
     char error[120] = {0};
+    uint32_t corrupted_at = 0; // the first pass whose state was changed, 0 for none
     // The match played again offline on the confirmed controls ends in the
     // very state the online one did: nothing else reached it.
     bool replayed_alike = false;
@@ -61,6 +62,9 @@ struct TwoProcessMatch {
     int round_trip_ms = 0, jitter_ms = 0;
     double relay_loss = 0;
     bool relay = false;
+    // Green's machine alone changes its match (Red one win more) at the first
+    // pass from this one on that it knows all before for sure (0: never).
+    uint32_t corrupt_from = 0;
 };
 // Forks a host and a joiner that play on 127.0.0.1 through ENet; each child
 // starts the match from the state this process has now. False when a child

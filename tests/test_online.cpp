@@ -700,4 +700,26 @@ TEST_F(NetTwoProcesses, HuntersOnALossyLineEndAlikeAndLetNoThirdIn)
     }
 }
 
+// A desync over ENet: both stop, both name the very pass where Green's
+// machine changed its match, however many passes went by uncompared.
+TEST_F(NetTwoProcesses, ADesyncIsNamedAtItsFirstPassOnBoth)
+{
+    StartTwoPlayer(0, 1);
+    TwoProcessMatch how;
+    how.loss = 0.05;
+    how.passes = 1500;
+    how.skill = SKILL_HARD;
+    how.corrupt_from = 300;
+    NetResult r[2];
+    std::string third;
+    ASSERT_TRUE(Play_two_processes(how, r, third));
+    ASSERT_GE(r[1].corrupted_at, 300u) << "Green never knew its passes for sure";
+    const std::string said = "The two games differ from pass " + std::to_string(r[1].corrupted_at) + " on";
+    for (int s = 0; s < 2; s++) {
+        EXPECT_EQ(r[s].ended, int(NetEnd::Desync)) << s;
+        EXPECT_EQ(r[s].end_pass, r[1].corrupted_at) << s;
+        EXPECT_EQ(std::string(r[s].error).rfind(said, 0), 0u) << r[s].error;
+    }
+}
+
 } // namespace
