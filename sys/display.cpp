@@ -157,6 +157,10 @@ int Sys_Display_start()
                  display ? display : "not set", display ? "\"" : "");
         return 1;
     }
+    // On Wayland SDL makes a window surface only through its renderer: kept
+    // off it, the window would never show a frame.
+    if (driver && strcmp(driver, "wayland") == 0)
+        SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
     return 0;
 }
 
