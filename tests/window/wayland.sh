@@ -2,8 +2,9 @@
 # The game on Wayland: with no X display to fall back on, it opens on a
 # private weston compositor as app id "vennaroikka", full screen at the
 # output's size, shows the same first splash as on X11, centred on black,
-# takes keys and the pointer through the compositor's seat, and quits from
-# the menu with status 0 and its banner.
+# takes keys and the pointer through the compositor's seat, goes to a
+# window and back to full screen on Alt+Enter with the pointer still free,
+# and quits from the menu with status 0 and its banner.
 #
 # Weston runs on its X11 backend inside the test's own Xvfb: its headless
 # backend offers no seat, and SDL 2.26 crashes in SDL_Init on a compositor
@@ -54,12 +55,30 @@ wait_still 5 || fail "the splash does not settle"
 shot splash1 >/dev/null
 [ "$(screen_sum)" = "$x11_splash" ] || fail "the Wayland splash is not the X11 one"
 # Around the frame: black, not the compositor's desktop.
-[ "$(convert "$(raw_shot output)" -fill black -draw 'rectangle 112,84 911,683' -format '%[fx:maxima]' info:)" = 0 ] ||
-  fail "something shows around the frame"
+black_around() { [ "$(convert "$(raw_shot output)" -fill black -draw 'rectangle 112,84 911,683' -format '%[fx:maxima]' info:)" = 0 ]; }
+black_around || fail "something shows around the frame"
 
 pass_splashes
+move_mouse 400 300
 wait_still 5 || fail "the menu does not settle"
 shot menu >/dev/null
+menu=$(screen_sum)
+
+# Alt+Enter: a window on the compositor's desktop (which shows around it);
+# again: full screen, the menu centred on black as it was, the game's
+# pointer where the compositor's is (not held by SDL's warp emulation).
+xdotool key alt+Return
+wait_until 'grep -q "xdg_toplevel@[0-9]*\.unset_fullscreen" "$GAME_ERR"' 10 || fail "Alt+Enter did not leave full screen"
+grep -q 'set_window_geometry(0, 0, 800, 600)' "$GAME_ERR" || fail "Alt+Enter gave no 800 x 600 window"
+wait_until '[ "$(convert "$(raw_shot windowed)" -fill black -draw "rectangle 112,84 911,683" -format "%[fx:maxima]" info:)" != 0 ]' 10 ||
+  fail "no desktop around the window"
+xdotool key alt+Return
+wait_until '[ "$(grep -c "xdg_toplevel@[0-9]*\.set_fullscreen" "$GAME_ERR")" = 2 ]' 10 || fail "Alt+Enter did not return to full screen"
+move_mouse 700 500
+sleep 0.3
+move_mouse 400 300
+wait_until '[ "$(screen_sum)" = "$menu" ] && black_around' 10 || fail "full screen again: not the menu as it was"
+! grep -q 'lock_pointer' "$GAME_ERR" || fail "the desktop's pointer was locked"
 quit_from_menu
 wait_still 5 || fail "the exit picture does not settle"
 key_hold space 150
