@@ -69,7 +69,7 @@ menu=$(screen_sum)
 # pointer where the compositor's is (not held by SDL's warp emulation).
 xdotool key alt+Return
 wait_until 'grep -q "xdg_toplevel@[0-9]*\.unset_fullscreen" "$GAME_ERR"' 10 || fail "Alt+Enter did not leave full screen"
-grep -q 'set_window_geometry(0, 0, 800, 600)' "$GAME_ERR" || fail "Alt+Enter gave no 800 x 600 window"
+wait_until 'grep -q "set_window_geometry(0, 0, 800, 600)" "$GAME_ERR"' 10 || fail "Alt+Enter gave no 800 x 600 window"
 wait_until '[ "$(convert "$(raw_shot windowed)" -fill black -draw "rectangle 112,84 911,683" -format "%[fx:maxima]" info:)" != 0 ]' 10 ||
   fail "no desktop around the window"
 xdotool key alt+Return
