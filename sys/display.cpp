@@ -129,6 +129,10 @@ int Sys_Display_start()
     SDL_setenv("SDL_VIDEO_X11_WMCLASS", "vennaroikka", 0);
     SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", "vennaroikka", 0);
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // SDL puts the pointer back after each change of full screen: on Wayland,
+    // with the pointer hidden, by locking the desktop's pointer in place for
+    // good, and the game's pointer would drift from the player's hand.
+    SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_EMULATE_MOUSE_WARP, "0");
     // The window's pixels go to the desktop as they are, only the parts
     // that changed: through OpenGL (SDL's own choice on X11) every present
     // sends the whole window, which costs far more without a GPU (measured
@@ -157,6 +161,10 @@ int Sys_Display_start()
                  display ? display : "not set", display ? "\"" : "");
         return 1;
     }
+    // On Wayland SDL makes a window surface only through its renderer: kept
+    // off it, the window would never show a frame.
+    if (driver && strcmp(driver, "wayland") == 0)
+        SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
     return 0;
 }
 
