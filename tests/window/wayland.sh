@@ -69,7 +69,8 @@ menu=$(screen_sum)
 # pointer where the compositor's is (not held by SDL's warp emulation).
 xdotool key alt+Return
 wait_until 'grep -q "xdg_toplevel@[0-9]*\.unset_fullscreen" "$GAME_ERR"' 10 || fail "Alt+Enter did not leave full screen"
-wait_until 'grep -q "set_window_geometry(0, 0, 800, 600)" "$GAME_ERR"' 10 || fail "Alt+Enter gave no 800 x 600 window"
+# 800 x 600, or with the title bar that libdecor draws where the compositor draws none.
+wait_until 'grep -Eq "set_window_geometry\(0, (0, 800, 600|-[0-9]+, 800, 6[0-9][0-9])\)" "$GAME_ERR"' 10 || fail "Alt+Enter gave no 800 x 600 window"
 wait_until '[ "$(convert "$(raw_shot windowed)" -fill black -draw "rectangle 112,84 911,683" -format "%[fx:maxima]" info:)" != 0 ]' 10 ||
   fail "no desktop around the window"
 xdotool key alt+Return
@@ -77,7 +78,7 @@ wait_until '[ "$(grep -c "xdg_toplevel@[0-9]*\.set_fullscreen" "$GAME_ERR")" = 2
 move_mouse 700 500
 sleep 0.3
 move_mouse 400 300
-wait_until '[ "$(screen_sum)" = "$menu" ] && black_around' 10 || fail "full screen again: not the menu as it was"
+wait_until '[ "$(screen_sum)" = "$menu" ] && black_around' 10 || { shot menu_again >/dev/null; fail "full screen again: not the menu as it was"; }
 ! grep -q 'lock_pointer' "$GAME_ERR" || fail "the desktop's pointer was locked"
 quit_from_menu
 wait_still 5 || fail "the exit picture does not settle"
