@@ -95,6 +95,10 @@ void key_event(const SDL_KeyboardEvent &e)
         key[code] = 0; // the game never sees Alt+Enter's Enter
         return;
     }
+    // As the library's own keyboard did: a modifier or a lock alone is held
+    // (key[], key_shifts), not typed.
+    if (code >= KEY_MODIFIERS)
+        return;
     pending = true;
     pending_code = code;
     pending_sym = e.keysym.sym;

@@ -567,6 +567,19 @@ TEST(KeyPlaces, DesktopKeysAndTypedTextReachTheGame)
         EXPECT_EQ(scancode, t.scancode);
     }
     EXPECT_FALSE(keypressed());
+    // Shift, Alt, Control and the locks alone are held, never typed: Alt
+    // before Alt+Enter passes no "Press any key".
+    const SDL_Scancode held_only[] = {SDL_SCANCODE_LALT, SDL_SCANCODE_RSHIFT, SDL_SCANCODE_RCTRL,
+                                      SDL_SCANCODE_CAPSLOCK};
+    for (SDL_Scancode sc : held_only)
+        key_event(SDL_KEYDOWN, sc, SDL_GetKeyFromScancode(sc));
+    Sys_Input_read();
+    EXPECT_TRUE(key[KEY_ALT]);
+    EXPECT_TRUE(key[KEY_RSHIFT]);
+    EXPECT_TRUE(key[KEY_RCONTROL]);
+    EXPECT_FALSE(keypressed());
+    for (SDL_Scancode sc : held_only)
+        key_event(SDL_KEYUP, sc, SDL_GetKeyFromScancode(sc));
     key_event(SDL_KEYUP, SDL_SCANCODE_Q, 'a');
     key_event(SDL_KEYUP, SDL_SCANCODE_W, 'w');
     Sys_Input_read();
