@@ -8,6 +8,7 @@
 #include <allegro.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -44,6 +45,9 @@ long p99(const long hist[64], long frames)
 
 int main(int argc, char **argv)
 {
+    // The host tells a pipe that its player is in, which only a test with a
+    // third party reads: unread, the write must not end the host.
+    signal(SIGPIPE, SIG_IGN);
     const int matches = argc > 1 ? atoi(argv[1]) : 2;
     const unsigned passes = argc > 2 ? unsigned(atoi(argv[2])) : 1500;
     if (!Headless_game(VENNAROIKKA_DATA_DIR)) {
