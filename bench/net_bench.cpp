@@ -59,7 +59,8 @@ long p99(const long hist[64], long frames)
 
 void add(Sum &sum, const NetResult r[2])
 {
-    if (r[0].checksum != r[1].checksum || r[0].ended == int(NetEnd::Desync) || r[1].ended == int(NetEnd::Desync))
+    if (r[0].checksum != r[1].checksum || r[0].ended == int(NetEnd::Desync) ||
+        r[1].ended == int(NetEnd::Desync))
         sum.desyncs++;
     for (int side = 0; side < 2; side++) {
         const NetResult &s = r[side];
@@ -128,7 +129,8 @@ std::string host_address(int pair)
     std::string error;
     const int ns = open(("/run/netns/" + netns).c_str(), O_RDONLY | O_CLOEXEC);
     if (ns < 0 || setns(ns, CLONE_NEWNET) != 0) {
-        snprintf(r.error, sizeof r.error, "cannot enter the namespace %s: %s", netns.c_str(), strerror(errno));
+        snprintf(r.error, sizeof r.error, "cannot enter the namespace %s: %s", netns.c_str(),
+                 strerror(errno));
         (void)!write(out_fd, &r, sizeof r);
         _exit(1);
     }
@@ -222,8 +224,8 @@ void start(Running &run, const std::string &prefix, int pair, int match, unsigne
         run.pid[side] = fork();
         if (run.pid[side] == 0) {
             close(p[0]);
-            play_side(side, prefix + (side == Red ? "h" : "j") + std::to_string(pair), host_address(pair), passes,
-                      p[1]);
+            play_side(side, prefix + (side == Red ? "h" : "j") + std::to_string(pair), host_address(pair),
+                      passes, p[1]);
         }
         close(p[1]);
         run.fd[side] = p[0];
@@ -254,7 +256,8 @@ int netns_bench(const std::string &prefix, int pairs, int matches, unsigned pass
                 pollfd p{run.fd[side], POLLIN, 0};
                 if (!run.got[side] && poll(&p, 1, 0) > 0) {
                     if (read(run.fd[side], &run.r[side], sizeof run.r[side]) != ssize_t(sizeof run.r[side]))
-                        snprintf(run.r[side].error, sizeof run.r[side].error, "the side ended without a word");
+                        snprintf(run.r[side].error, sizeof run.r[side].error,
+                                 "the side ended without a word");
                     run.got[side] = true;
                 }
             }
