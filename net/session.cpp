@@ -138,6 +138,49 @@ std::vector<std::string> Net_local_addresses()
     return out;
 }
 
+namespace {
+
+// Where a look goes: to broadcast_to and, when that is the whole local
+// network (255.255.255.255), to each network's own broadcast address too,
+// since the kernel sends the former only where the default route leads: a
+// network with no router, or another than the default route's, never
+// heard it.
+std::vector<sockaddr_in> look_targets(int port, const char *broadcast_to)
+{
+    std::vector<sockaddr_in> out(1);
+    out[0].sin_family = AF_INET;
+    out[0].sin_port = htons(uint16_t(port));
+    if (inet_pton(AF_INET, broadcast_to, &out[0].sin_addr) != 1)
+        return {};
+    if (out[0].sin_addr.s_addr != htonl(INADDR_BROADCAST))
+        return out;
+    ifaddrs *list = nullptr;
+    if (getifaddrs(&list) != 0)
+        return out;
+    for (ifaddrs *a = list; a; a = a->ifa_next) {
+        if (!a->ifa_addr || a->ifa_addr->sa_family != AF_INET || !a->ifa_netmask ||
+            (a->ifa_flags & (IFF_UP | IFF_BROADCAST | IFF_LOOPBACK)) != (IFF_UP | IFF_BROADCAST))
+            continue;
+        // From the address and its mask: an address given without "brd" has
+        // no broadcast address of its own, yet its network has one.
+        const uint32_t address = ntohl(reinterpret_cast<sockaddr_in *>(a->ifa_addr)->sin_addr.s_addr);
+        const uint32_t mask = ntohl(reinterpret_cast<sockaddr_in *>(a->ifa_netmask)->sin_addr.s_addr);
+        if (mask >= 0xfffffffeu) // a point-to-point /31 or a lone /32
+            continue;
+        sockaddr_in to = out[0];
+        to.sin_addr.s_addr = htonl(address | ~mask);
+        bool known = false;
+        for (const sockaddr_in &t : out)
+            known = known || t.sin_addr.s_addr == to.sin_addr.s_addr;
+        if (!known)
+            out.push_back(to);
+    }
+    freeifaddrs(list);
+    return out;
+}
+
+} // namespace
+
 std::string Net_find_host(int port, const char *broadcast_to, int wait_ms)
 {
     const int s = socket(AF_INET, SOCK_DGRAM, 0);
@@ -145,16 +188,14 @@ std::string Net_find_host(int port, const char *broadcast_to, int wait_ms)
         return "";
     const int yes = 1;
     setsockopt(s, SOL_SOCKET, SO_BROADCAST, &yes, sizeof yes);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(uint16_t(port));
-    inet_pton(AF_INET, broadcast_to, &to.sin_addr);
+    const std::vector<sockaddr_in> targets = look_targets(port, broadcast_to);
     NetMessage look;
     look.kind = NET_LOOK;
     const std::vector<uint8_t> bytes = Net_encode(look);
     std::string found;
     for (int waited = 0; waited < wait_ms && found.empty(); waited += 500) {
-        sendto(s, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr *>(&to), sizeof to);
+        for (const sockaddr_in &to : targets) // one that cannot be reached does not stop the others
+            sendto(s, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr *>(&to), sizeof to);
         pollfd p{s, POLLIN, 0};
         while (found.empty() && poll(&p, 1, wait_ms - waited < 500 ? wait_ms - waited : 500) > 0) {
             uint8_t in[64];

@@ -26,8 +26,9 @@ bool Net_parse_address(const std::string &text, int default_port, std::string &h
 std::vector<std::string> Net_local_addresses();
 
 // Looks on the local network for a host on the port (a broadcast to
-// broadcast_to, normally 255.255.255.255), for at most wait_ms; the first
-// host to answer, as "address:port", or "" when none did.
+// broadcast_to, normally 255.255.255.255, which also goes to each local
+// network's own broadcast address), for at most wait_ms; the first host to
+// answer, as "address:port", or "" when none did.
 std::string Net_find_host(int port, const char *broadcast_to, int wait_ms);
 
 class NetSession {

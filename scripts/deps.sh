@@ -4,7 +4,10 @@
 set -euo pipefail
 
 play=(build-essential cmake pkg-config liballegro4-dev libsdl2-dev libxxhash-dev libasound2-dev zlib1g-dev libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev espeak-ng xfonts-base libenet-dev libminiupnpc-dev)
-test=(libgtest-dev libbenchmark-dev xvfb xauth xdotool weston x11-utils x11-xkb-utils xkb-data imagemagick clang clang-format clang-tidy libclang-rt-14-dev python3)
+test=(libgtest-dev iproute2 libbenchmark-dev xvfb xauth xdotool weston x11-utils x11-xkb-utils xkb-data imagemagick clang clang-format clang-tidy libclang-rt-14-dev python3)
+
+# bench/net_setting.sh: network namespaces, a delaying wire between them, loss
+bench=(gdb valgrind iputils-ping nftables vde-switch vde-wirefilter)
 
 # tools/voices_check.py: the speech recogniser that hears the voices, and numpy
 voices=(pocketsphinx pocketsphinx-en-us python3-numpy)
@@ -12,7 +15,7 @@ voices=(pocketsphinx pocketsphinx-en-us python3-numpy)
 want=("${play[@]}")
 case "${1:-play}" in
   test) want+=("${test[@]}" "${voices[@]}") ;;
-  bench) want+=("${test[@]}" gdb valgrind) ;;
+  bench) want+=("${test[@]}" "${bench[@]}") ;;
   voices) want+=("${voices[@]}") ;;
 esac
 

@@ -5,6 +5,11 @@
 #include "tests/fixture.h"
 #include "tests/files.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -653,6 +658,82 @@ TEST(NetHandshake, AWaitingHostAnswersALook)
     stop = true;
     service.join();
     EXPECT_EQ(found, "127.0.0.1:" + std::to_string(s.port));
+}
+
+// Two machines on one cable and no router: a network namespace each, joined
+// by a veth pair, removed again at the end.
+struct Cable {
+    std::string ns[2];
+    bool made = false;
+    Cable()
+    {
+        const std::string tag = "vnk" + std::to_string(getpid());
+        ns[0] = tag + "a";
+        ns[1] = tag + "b";
+        if (geteuid() != 0 || system(("ip netns add " + ns[0] + " 2>/dev/null").c_str()) != 0)
+            return;
+        made = system(("ip netns add " + ns[1] + " && ip link add link0 netns " + ns[0] +
+                       " type veth peer name link0 netns " + ns[1] + " && ip -n " + ns[0] +
+                       " addr add 10.78.0.1/30 dev link0 && ip -n " + ns[1] +
+                       " addr add 10.78.0.2/30 dev link0 && ip -n " + ns[0] + " link set link0 up && ip -n " +
+                       ns[1] + " link set link0 up")
+                          .c_str()) == 0;
+    }
+    ~Cable()
+    {
+        for (const std::string &n : ns)
+            (void)!system(("ip netns delete " + n + " 2>/dev/null").c_str());
+    }
+    // In a child of this process: enters machine i's namespace.
+    bool Enter(int i) const
+    {
+        const int fd = open(("/run/netns/" + ns[i]).c_str(), O_RDONLY);
+        return fd >= 0 && setns(fd, CLONE_NEWNET) == 0;
+    }
+};
+
+TEST(NetHandshake, AHostAcrossALinkWithNoRouterIsFound)
+{
+    Cable cable;
+    if (!cable.made)
+        GTEST_SKIP() << "no network namespaces here (they need root and ip)";
+    // No default route: a look sent only to 255.255.255.255 cannot leave.
+    const pid_t host = fork();
+    if (host == 0) {
+        NetSession s;
+        std::string error;
+        if (!cable.Enter(0) || !s.Host(45000, error))
+            _exit(1);
+        for (int t = 0; t < 4000; t++) {
+            s.Service();
+            usleep(1000);
+        }
+        _exit(0);
+    }
+    int p[2];
+    ASSERT_EQ(pipe(p), 0);
+    const pid_t looker = fork();
+    if (looker == 0) {
+        close(p[0]);
+        char found[64] = {0};
+        if (cable.Enter(1)) {
+            usleep(200000); // the host is listening
+            snprintf(found, sizeof found, "%s", Net_find_host(45000, "255.255.255.255", 2000).c_str());
+        }
+        _exit(write(p[1], found, sizeof found) == ssize_t(sizeof found) ? 0 : 1);
+    }
+    close(p[1]);
+    char found[64] = {0};
+    pollfd wait_for{p[0], POLLIN, 0};
+    if (poll(&wait_for, 1, 5000) > 0) {
+        EXPECT_EQ(read(p[0], found, sizeof found), ssize_t(sizeof found));
+    }
+    close(p[0]);
+    kill(host, SIGKILL);
+    kill(looker, SIGKILL);
+    waitpid(host, nullptr, 0);
+    waitpid(looker, nullptr, 0);
+    EXPECT_STREQ(found, "10.78.0.1:45000");
 }
 
 TEST(NetHandshake, AHostThatIsNotThereIsToldWithinFiveSeconds)
