@@ -98,13 +98,6 @@ void print_row(int rtt, double loss, int matches, const Sum &sum)
     fflush(stdout);
 }
 
-double cpu_us()
-{
-    timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e6 + t.tv_nsec / 1e3;
-}
-
 double wall_s()
 {
     timespec t;
@@ -149,48 +142,12 @@ std::string host_address(int pair)
         usleep(1000);
     }
     if (s.Status() == NetSession::State::Ready) {
-        srand(s.Seed());
-        Hunter h = Hunter_for(side, SKILL_HARD, s.Seed() + unsigned(side));
-        static Snapshot first;
-        Match_save(first);
-        Played played;
-        Rollback match(side, 0, passes);
-        match.confirmed_hook = Played::hook;
-        match.hook_context = &played;
-        const double start = wall_s(), stop = start + passes * TICK_US / 1e6 * 4 + 10;
-        double next_tick = start;
-        while (wall_s() < stop) {
-            const long before = match.Figures().reruns;
-            const double t0 = cpu_us();
-            const bool going = Net_frame(s, match, Hunter_controls(side, h));
-            const double spent = cpu_us() - t0;
-            const long mended = match.Figures().reruns - before;
-            r.rerun_hist[mended < 63 ? mended : 63]++;
-            if (mended > r.most_rerun || (mended == r.most_rerun && spent > r.worst_frame_us)) {
-                r.most_rerun = mended;
-                r.worst_frame_us = spent;
-            }
-            if (!going)
-                break;
-            next_tick += TICK_US / 1e6;
-            const double wait = next_tick - wall_s();
-            if (wait > 0)
-                usleep(useconds_t(wait * 1e6));
-        }
-        r.seconds = wall_s() - start;
-        Net_linger(s, match, 600);
-        r.ended = int(match.Ended());
-        r.end_pass = match.End_pass();
-        r.checksum = Match_checksum();
-        r.replayed_alike = Replayed_checksum(first, played, match.End_pass()) == r.checksum;
-        const NetFigures &f = match.Figures();
-        r.passes = f.passes;
-        r.reruns = f.reruns;
-        r.waits = f.waits;
-        r.syncs = f.syncs;
-        r.bytes_out = double(s.Bytes_sent());
-        r.bytes_in = double(s.Bytes_received());
-        error = Net_end_text(s, match);
+        TwoProcessMatch how;
+        how.passes = passes;
+        how.tick_us = TICK_US;
+        how.skill = SKILL_HARD;
+        Play_connected_side(s, side, how, r);
+        error = r.error;
     } else if (error.empty()) {
         error = s.Error().empty() ? "no connection" : s.Error();
     }
@@ -295,9 +252,6 @@ int netns_bench(const std::string &prefix, int pairs, int matches, unsigned pass
 
 int main(int argc, char **argv)
 {
-    // The host tells a pipe that its player is in, which only a test with a
-    // third party reads: unread, the write must not end the host.
-    signal(SIGPIPE, SIG_IGN);
     const bool netns = argc == 8 && strcmp(argv[1], "--netns") == 0;
     if (!netns && argc > 1 && argv[1][0] == '-') {
         fprintf(stderr, "usage: net_bench [MATCHES [PASSES [ROUND_TRIP_MS LOSS_PERCENT]]]\n"

@@ -191,6 +191,75 @@ private:
     std::thread runner;
 };
 
+} // namespace
+
+void Play_connected_side(NetSession &s, int side, const TwoProcessMatch &how, NetResult &r)
+{
+    srand(s.Seed());
+    Hunter h = Hunter_for(side, how.skill, s.Seed() + unsigned(side));
+    static Snapshot first;
+    Match_save(first);
+    Played played;
+    Rollback match(side, 0, how.passes);
+    match.confirmed_hook = Played::hook;
+    match.hook_context = &played;
+    const double start = wall_s(), stop = start + how.passes * how.tick_us / 1e6 * 4 + 10;
+    double next_tick = start;
+    while (wall_s() < stop) {
+        const long before = match.Figures().reruns;
+        const double t0 = cpu_us();
+        const bool going = Net_frame(s, match, Hunter_controls(side, h));
+        const double spent = cpu_us() - t0;
+        const long mended = match.Figures().reruns - before;
+        r.rerun_hist[mended < 63 ? mended : 63]++;
+        if (mended > r.most_rerun || (mended == r.most_rerun && spent > r.worst_frame_us)) {
+            r.most_rerun = mended;
+            r.worst_frame_us = spent;
+        }
+        if (!going)
+            break;
+        if (side == Green && how.corrupt_from && !r.corrupted_at && match.Pass() >= how.corrupt_from) {
+            if (match.Confirmed() == match.Pass()) {
+                r.corrupted_at = match.Pass();
+                ufo1.voitot++;
+            } else {
+                // Held back a moment, so that Red's controls come ahead of Green's passes.
+                for (const double until = wall_s() + 0.05; wall_s() < until; usleep(1000)) {
+                    s.Service();
+                    NetMessage m;
+                    while (s.Next(m))
+                        match.Received(m);
+                }
+                next_tick = wall_s();
+            }
+        }
+        // The pace: the next tick, never a sleep on the network.
+        next_tick += how.tick_us / 1e6;
+        const double wait = next_tick - wall_s();
+        if (wait > 0)
+            usleep(useconds_t(wait * 1e6));
+    }
+    r.seconds = wall_s() - start;
+    Net_linger(s, match, 600);
+    r.ended = int(match.Ended());
+    r.end_pass = match.End_pass();
+    r.checksum = Match_checksum();
+    r.wins[0] = ufo1.voitot;
+    r.wins[1] = ufo2.voitot;
+    r.replayed_alike = Replayed_checksum(first, played, match.End_pass()) == r.checksum;
+    const NetFigures &f = match.Figures();
+    r.passes = f.passes;
+    r.reruns = f.reruns;
+    r.rerun_frames = f.rerun_frames;
+    r.waits = f.waits;
+    r.syncs = f.syncs;
+    r.bytes_out = double(s.Bytes_sent());
+    r.bytes_in = double(s.Bytes_received());
+    snprintf(r.error, sizeof r.error, "%s", Net_end_text(s, match).c_str());
+}
+
+namespace {
+
 [[noreturn]] void play_side(int side, int port, int join_port, const TwoProcessMatch &how, int out_fd,
                             int ready_fd)
 {
@@ -213,58 +282,8 @@ private:
             (void)!write(ready_fd, &one, 1);
             close(ready_fd);
         }
-        srand(s.Seed());
-        Hunter h = Hunter_for(side, how.skill, s.Seed() + unsigned(side));
-        static Snapshot first;
-        Match_save(first);
-        Played played;
-        Rollback match(side, 0, how.passes);
-        match.confirmed_hook = Played::hook;
-        match.hook_context = &played;
-        const double start = wall_s(), stop = start + how.passes * how.tick_us / 1e6 * 4 + 10;
-        double next_tick = start;
-        while (wall_s() < stop) {
-            const long reruns = match.Figures().reruns;
-            const double t0 = cpu_us();
-            const bool going = Net_frame(s, match, Hunter_controls(side, h));
-            const double spent = cpu_us() - t0;
-            const long mended = match.Figures().reruns - reruns;
-            r.rerun_hist[mended < 63 ? mended : 63]++;
-            if (match.Figures().reruns - reruns >= r.most_rerun && spent > 0) {
-                if (match.Figures().reruns - reruns > r.most_rerun || spent > r.worst_frame_us)
-                    r.worst_frame_us = spent;
-                r.most_rerun = match.Figures().reruns - reruns;
-            }
-            if (!going)
-                break;
-            if (side == Green && how.corrupt_from && !r.corrupted_at && match.Pass() >= how.corrupt_from &&
-                match.Confirmed() == match.Pass()) {
-                r.corrupted_at = match.Pass();
-                ufo1.voitot++;
-            }
-            // The pace: the next tick, never a sleep on the network.
-            next_tick += how.tick_us / 1e6;
-            const double wait = next_tick - wall_s();
-            if (wait > 0)
-                usleep(useconds_t(wait * 1e6));
-        }
-        r.seconds = wall_s() - start;
-        Net_linger(s, match, 600);
-        r.ended = int(match.Ended());
-        r.end_pass = match.End_pass();
-        r.checksum = Match_checksum();
-        r.wins[0] = ufo1.voitot;
-        r.wins[1] = ufo2.voitot;
-        r.replayed_alike = Replayed_checksum(first, played, match.End_pass()) == r.checksum;
-        const NetFigures &f = match.Figures();
-        r.passes = f.passes;
-        r.reruns = f.reruns;
-        r.rerun_frames = f.rerun_frames;
-        r.waits = f.waits;
-        r.syncs = f.syncs;
-        r.bytes_out = double(s.Bytes_sent());
-        r.bytes_in = double(s.Bytes_received());
-        error = Net_end_text(s, match);
+        Play_connected_side(s, side, how, r);
+        error = r.error;
     } else if (error.empty()) {
         error = s.Error().empty() ? "no connection" : s.Error();
     }

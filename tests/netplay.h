@@ -10,6 +10,7 @@
 
 #include "base/state.h"
 #include "net/rollback.h"
+#include "net/session.h"
 
 // The controls a hunter on this side presses now, on the state as this
 // machine has it; the hunter's own state is kept in h, outside the match
@@ -66,6 +67,10 @@ struct TwoProcessMatch {
     // pass from this one on that it knows all before for sure (0: never).
     uint32_t corrupt_from = 0;
 };
+// One side of a connected session plays its hunter's match at the pace
+// how says, and reports what it saw (the network bench's sides play so too).
+void Play_connected_side(NetSession &s, int side, const TwoProcessMatch &how, NetResult &r);
+
 // Forks a host and a joiner that play on 127.0.0.1 through ENet; each child
 // starts the match from the state this process has now. False when a child
 // did not report within the time.
