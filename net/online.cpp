@@ -24,6 +24,9 @@ bool Net_frame(NetSession &session, Rollback &match, uint16_t local)
     match.Frame(local, session.Round_trip_ms());
     send_reliable(session, match);
     session.Send(match.Outgoing(session.Session()), false);
+    // Sent now: waiting for the next frame's service would add a frame to
+    // every round trip.
+    session.Flush();
     return match.Ended() == NetEnd::None;
 }
 

@@ -5,6 +5,7 @@
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
+#include <netdb.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -121,18 +122,30 @@ bool Net_parse_address(const std::string &text, int default_port, std::string &h
     return true;
 }
 
-std::vector<std::string> Net_local_addresses()
+std::vector<std::string> Net_local_addresses(bool ipv6)
 {
     std::vector<std::string> out;
     ifaddrs *list = nullptr;
     if (getifaddrs(&list) != 0)
         return out;
-    for (ifaddrs *a = list; a; a = a->ifa_next) {
-        if (!a->ifa_addr || a->ifa_addr->sa_family != AF_INET || (a->ifa_flags & IFF_LOOPBACK))
-            continue;
-        char text[INET_ADDRSTRLEN];
-        inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in *>(a->ifa_addr)->sin_addr, text, sizeof text);
-        out.push_back(text);
+    for (int family : {AF_INET, AF_INET6}) {
+        for (ifaddrs *a = list; a; a = a->ifa_next) {
+            if (!a->ifa_addr || a->ifa_addr->sa_family != family || (a->ifa_flags & IFF_LOOPBACK))
+                continue;
+            char text[INET6_ADDRSTRLEN];
+            if (family == AF_INET) {
+                inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in *>(a->ifa_addr)->sin_addr, text,
+                          sizeof text);
+                out.push_back(text);
+                continue;
+            }
+            const in6_addr &v6 = reinterpret_cast<sockaddr_in6 *>(a->ifa_addr)->sin6_addr;
+            // Only the global ones: a link's own address needs its interface named.
+            if (!ipv6 || IN6_IS_ADDR_LINKLOCAL(&v6) || IN6_IS_ADDR_LOOPBACK(&v6))
+                continue;
+            inet_ntop(AF_INET6, &v6, text, sizeof text);
+            out.push_back("[" + std::string(text) + "]");
+        }
     }
     freeifaddrs(list);
     return out;
@@ -295,6 +308,8 @@ bool NetSession::Host(int on_port, std::string &why)
     host->maximumWaitingData = 64 * MOST_PACKET;
     host->intercept = intercept;
     sessions.push_back({host, this});
+    std::string no_v6;
+    bridge.Host(on_port, no_v6); // without it the host takes IPv4 alone
     hosting = true;
     port = on_port;
     rng = drop_seed;
@@ -304,16 +319,41 @@ bool NetSession::Host(int on_port, std::string &why)
 
 bool NetSession::Join(const std::string &name_or_address, int to_port, std::string &why)
 {
-    ENetAddress a;
-    if (name_or_address.find(':') != std::string::npos) {
-        why = "this game reaches hosts by IPv4 only; " + name_or_address + " is IPv6";
-        return false;
-    }
-    if (enet_address_set_host(&a, name_or_address.c_str()) != 0) {
+    // IPv4 where the host has it; IPv6 through the bridge otherwise.
+    addrinfo hints{}, *found = nullptr;
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_DGRAM;
+    if (getaddrinfo(name_or_address.c_str(), nullptr, &hints, &found) != 0 || !found) {
         why = "no such host: " + name_or_address;
         return false;
     }
-    a.port = uint16_t(to_port);
+    const addrinfo *v4 = nullptr, *v6 = nullptr;
+    for (const addrinfo *i = found; i; i = i->ai_next) {
+        if (i->ai_family == AF_INET && !v4)
+            v4 = i;
+        if (i->ai_family == AF_INET6 && !v6)
+            v6 = i;
+    }
+    ENetAddress a;
+    if (v4) {
+        a.host = reinterpret_cast<const sockaddr_in *>(v4->ai_addr)->sin_addr.s_addr;
+        a.port = uint16_t(to_port);
+    } else if (v6) {
+        sockaddr_in6 to = *reinterpret_cast<const sockaddr_in6 *>(v6->ai_addr);
+        to.sin6_port = htons(uint16_t(to_port));
+        int through = 0;
+        if (!bridge.Join(to, through, why)) {
+            freeaddrinfo(found);
+            return false;
+        }
+        a.host = htonl(INADDR_LOOPBACK);
+        a.port = uint16_t(through);
+    }
+    freeaddrinfo(found);
+    if (!v4 && !v6) {
+        why = "no such host: " + name_or_address;
+        return false;
+    }
     host = enet_host_create(nullptr, 1, 2, 0, 0);
     if (!host) {
         why = "cannot open a network socket";
@@ -359,6 +399,14 @@ void NetSession::Send(const NetMessage &m, bool reliable)
         enet_packet_destroy(p);
 }
 
+void NetSession::Flush()
+{
+    if (!host)
+        return;
+    enet_host_flush(host);
+    bridge.Pump();
+}
+
 bool NetSession::Next(NetMessage &m)
 {
     if (inbox.empty())
@@ -373,6 +421,7 @@ void NetSession::Leave()
     if (host && peer && state == State::Ready) {
         enet_peer_disconnect_now(peer, LET_GO);
         enet_host_flush(host);
+        bridge.Pump();
     }
     peer = nullptr;
 }
@@ -462,6 +511,7 @@ void NetSession::Service()
 {
     if (!host)
         return;
+    bridge.Pump();
     ENetEvent e;
     while (host && enet_host_service(host, &e, 0) > 0) {
         switch (e.type) {
@@ -529,4 +579,8 @@ void NetSession::Service()
     }
     if (state == State::Ready && ENET_TIME_DIFFERENCE(t, heard) > SILENT_MS)
         fail(other + " left the game");
+    if (hosting && peer)
+        bridge.Pin(peer->address.port);
+    // What the service sent, on its way over IPv6 at once.
+    bridge.Pump();
 }

@@ -16,14 +16,16 @@
 #include <vector>
 
 #include "net/messages.h"
+#include "net/v6bridge.h"
 
 // The address to join: "1.2.3.4", "1.2.3.4:5000", "name", "name:5000",
 // "[::1]:5000". False with a reason the player can read.
 bool Net_parse_address(const std::string &text, int default_port, std::string &host, int &port,
                        std::string &error);
 
-// The IPv4 addresses of this machine that another could reach it at.
-std::vector<std::string> Net_local_addresses();
+// The addresses of this machine that another could reach it at: IPv4, and
+// with ipv6 the global IPv6 ones in brackets.
+std::vector<std::string> Net_local_addresses(bool ipv6 = false);
 
 // Looks on the local network for a host on the port (a broadcast to
 // broadcast_to, normally 255.255.255.255, which also goes to each local
@@ -65,6 +67,10 @@ public:
     // A message of the match from the other side, if one is waiting.
     bool Next(NetMessage &m);
     void Send(const NetMessage &m, bool reliable);
+    // Sends what Send queued now, not at the next Service().
+    void Flush();
+    // The host takes joiners over IPv6 too (where the machine has it).
+    bool Hosts_ipv6() const { return bridge.Open(); }
     // While on, a thread of its own services the connection, so that a
     // dialog that holds the game's only thread does not lose the other side.
     // Nothing else may touch the session until it is off again.
@@ -84,6 +90,7 @@ private:
     void hello(ENetPeer *from, const NetMessage &m);
 
     ENetHost *host = nullptr;
+    NetV6Bridge bridge;          // IPv6, which ENet does not speak, through loopback
     ENetPeer *peer = nullptr;    // the other player, once there
     ENetPeer *pending = nullptr; // a joiner before its hello
     State state = State::Idle;

@@ -76,7 +76,7 @@ bool host_wait(NetSession &s, int port)
         return false;
     }
     std::string addresses;
-    for (const std::string &a : Net_local_addresses())
+    for (const std::string &a : Net_local_addresses(s.Hosts_ipv6()))
         addresses += (addresses.empty() ? "" : ", ") + a;
     if (addresses.empty())
         addresses = "none but 127.0.0.1";

@@ -10,6 +10,8 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -502,13 +504,13 @@ struct Sessions {
         host.name = "Host";
         joiner.name = "Joiner";
     }
-    bool Open()
+    bool Open(const char *address = "127.0.0.1")
     {
         std::string error;
         for (port = 46000 + getpid() % 3000; port < 65000; port += 7)
             if (host.Host(port, error))
                 break;
-        return joiner.Join("127.0.0.1", port, error);
+        return joiner.Join(address, port, error);
     }
     void Run(int ms, std::vector<NetSession *> more = {})
     {
@@ -547,10 +549,10 @@ TEST(NetHandshake, RefusesAnotherVersionOrFileNamingIt)
     }
 }
 
-TEST(NetHandshake, OneJoinerPerSessionAndGoneWithinThreeSeconds)
+void One_joiner_per_session(const char *address)
 {
     Sessions s;
-    ASSERT_TRUE(s.Open());
+    ASSERT_TRUE(s.Open(address));
     s.Run(3000);
     ASSERT_EQ(s.joiner.Status(), NetSession::State::Ready);
     ASSERT_EQ(s.host.Status(), NetSession::State::Ready);
@@ -566,7 +568,7 @@ TEST(NetHandshake, OneJoinerPerSessionAndGoneWithinThreeSeconds)
     third.name = "Third";
     third.files = s.joiner.files;
     std::string error;
-    ASSERT_TRUE(third.Join("127.0.0.1", s.port, error));
+    ASSERT_TRUE(third.Join(address, s.port, error));
     for (int t = 0; t < 5000 && third.Status() == NetSession::State::Joining; t++) {
         s.host.Service();
         s.joiner.Service();
@@ -575,6 +577,27 @@ TEST(NetHandshake, OneJoinerPerSessionAndGoneWithinThreeSeconds)
     }
     EXPECT_EQ(third.Status(), NetSession::State::Failed);
     EXPECT_EQ(third.Error(), "the host already has a player");
+
+    if (strchr(address, ':')) {
+        // Random datagrams from many IPv6 ports at once, more than the
+        // bridge keeps far ends for: the player's is never the one to go.
+        std::mt19937 rng(9);
+        for (int i = 0; i < 5 * NET_V6_PEERS; i++) {
+            const int u = socket(AF_INET6, SOCK_DGRAM, 0);
+            sockaddr_in6 to{};
+            to.sin6_family = AF_INET6;
+            to.sin6_port = htons(uint16_t(s.port));
+            to.sin6_addr = in6addr_loopback;
+            uint8_t junk[64];
+            for (uint8_t &c : junk)
+                c = uint8_t(rng());
+            sendto(u, junk, sizeof junk, 0, reinterpret_cast<sockaddr *>(&to), sizeof to);
+            close(u);
+            s.host.Service();
+        }
+        s.Run(100, {});
+        ASSERT_EQ(s.host.Status(), NetSession::State::Ready);
+    }
 
     // A message with another session's number is not the match's.
     NetMessage wrong = Input(0, {1});
@@ -604,6 +627,32 @@ TEST(NetHandshake, OneJoinerPerSessionAndGoneWithinThreeSeconds)
     EXPECT_EQ(s.host.Status(), NetSession::State::Failed);
     EXPECT_EQ(s.host.Error(), "Joiner left the game");
     EXPECT_LE(waited, 3000);
+}
+
+bool Ipv6_loopback()
+{
+    const int u = socket(AF_INET6, SOCK_DGRAM, 0);
+    sockaddr_in6 a{};
+    a.sin6_family = AF_INET6;
+    a.sin6_addr = in6addr_loopback;
+    const bool ok = u >= 0 && bind(u, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0;
+    if (u >= 0)
+        close(u);
+    return ok;
+}
+
+// Over IPv4, and over IPv6 (which the game carries to ENet through loopback).
+TEST(NetHandshake, OneJoinerPerSessionAndGoneWithinThreeSeconds)
+{
+    std::vector<const char *> addresses = {"127.0.0.1"};
+    if (Ipv6_loopback())
+        addresses.push_back("::1");
+    else
+        fprintf(stderr, "no IPv6 loopback here: the host is joined over IPv4 only\n");
+    for (const char *address : addresses) {
+        SCOPED_TRACE(address);
+        One_joiner_per_session(address);
+    }
 }
 
 TEST(NetHandshake, ASilentConnectionDoesNotKeepAPlayerOut)
