@@ -8,6 +8,7 @@
 #include "shell/menu.h"
 #include "base/resources.h"
 #include "sys/display.h"
+#include "sys/renderer.h"
 #include "sys/screen.h"
 
 namespace {
@@ -101,6 +102,34 @@ TEST(DisplayPlan, EachModeAndScale)
         EXPECT_EQ(planned(c.mode, c.scale, c.desk_w, c.desk_h), c.plan);
     }
     planned(SYS_MODE_AUTO, SYS_SCALE_DEFAULT, 0, 0);
+}
+
+// With no setting, a renderer is kept only where a GPU draws: Mesa's
+// software rasterizers and SDL's own software renderer are told apart
+// from real GPUs by what they report.
+TEST(Renderer, SoftwareRenderersAreToldApart)
+{
+    struct Case {
+        const char *name;
+        bool software_flag;
+        const char *gl_renderer;
+        bool software;
+    } const cases[] = {
+        {"opengl", false, "llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"opengl", false, "softpipe", true},
+        {"opengles2", false, "Software Rasterizer", true},
+        {"opengl", false, "Mesa DRI swrast", true},
+        {"software", false, nullptr, true},
+        {"opengl", true, "AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49)", true},
+        {nullptr, false, nullptr, true},
+        {"opengl", false, "AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49)", false},
+        {"opengles2", false, "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"opengl", false, "NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false},
+        {"vulkan", false, nullptr, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Sys_Renderer_software(c.name, c.software_flag, c.gl_renderer), c.software)
+            << (c.name ? c.name : "(no name)") << ", " << (c.gl_renderer ? c.gl_renderer : "(not OpenGL)");
 }
 
 // A window the player resizes or maximises: the largest whole scale that
