@@ -11,6 +11,7 @@
 
 #include "sys/display.h"
 #include "sys/renderer.h"
+#include "sys/rows.h"
 
 namespace {
 
@@ -166,21 +167,42 @@ void enlarge_any(BITMAP *from, int y0, int y1, int x0, int x1, Row row, Map pixe
     }
 }
 
+// Frame rows into the window surface at a whole factor N.
+struct Window_rows {
+    BITMAP *from;
+    int x0, x1;
+    unsigned char *base; // the enlarged frame's top-left pixel
+    long pitch;
+};
+
+template <int N> void window_rows(int y0, int y1, void *data)
+{
+    const Window_rows &j = *static_cast<const Window_rows *>(data);
+    enlarge_window<N>(j.from, y0, y1, j.x0, j.x1,
+                      [&](int r) { return reinterpret_cast<uint32_t *>(j.base + r * j.pitch); });
+}
+
+// A part this large (window pixels) is enlarged on the helper threads too.
+const long SHARED_OUT = 1000000;
+
 // Into window pixels: the whole factors up to 4 (every screen the game
-// opens by itself) written fastest, the rest through the general columns.
+// opens by itself) written fastest, a large part on several cores at once;
+// the rest through the general columns.
 template <class Row> void enlarge_to_window(BITMAP *from, int y0, int y1, int x0, int x1, Row row)
 {
     const int n = Sys_frame_w / from->w;
-    if (n * from->w != Sys_frame_w || n * from->h != Sys_frame_h || n > 4)
+    if (n * from->w != Sys_frame_w || n * from->h != Sys_frame_h || n > 4) {
         enlarge_any<uint32_t>(from, y0, y1, x0, x1, row, [](unsigned char c) { return window_pixel[c]; });
-    else if (n == 1)
-        enlarge_window<1>(from, y0, y1, x0, x1, row);
-    else if (n == 2)
-        enlarge_window<2>(from, y0, y1, x0, x1, row);
-    else if (n == 3)
-        enlarge_window<3>(from, y0, y1, x0, x1, row);
+        return;
+    }
+    Window_rows job = {from, x0, x1, reinterpret_cast<unsigned char *>(row(0)),
+                       reinterpret_cast<unsigned char *>(row(1)) - reinterpret_cast<unsigned char *>(row(0))};
+    void (*const each[4])(int, int, void *) = {window_rows<1>, window_rows<2>, window_rows<3>,
+                                               window_rows<4>};
+    if (static_cast<long>(y1 - y0) * (x1 - x0) * n * n >= SHARED_OUT)
+        Sys_Rows(y0, y1, each[n - 1], &job);
     else
-        enlarge_window<4>(from, y0, y1, x0, x1, row);
+        each[n - 1](y0, y1, &job);
 }
 
 // The window's pixels of the palette in force; a new palette sends all.
