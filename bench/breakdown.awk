@@ -16,6 +16,9 @@ END {
     while (ik <= nk && k[ik] <= p) ik++
     if (ik > nk) break
     kt = k[ik]
+    # A press whose key was not read at the next tick went unseen (never
+    # released, or read as a repeat): left out, and counted.
+    if (kt - p > 0.1) { lost++; continue }
     while (ip <= np && (pa[ip] <= kt || px[ip] <= 800)) ip++
     if (ip > np) break
     while (iw < nw && w[iw + 1] <= kt) iw++
@@ -25,22 +28,20 @@ END {
     step("press to the tick's wake", w[iw] - p)
     step("wake to the key read", kt - w[iw])
     step("key read to the present's start (the pass, drawing)", s[is] - kt)
-    step("converting and enlarging (surface taken to the update)", pa[ip] - s[is])
-    if (pb[ip] > 0) {
-      step("SDL before its put", pb[ip] - pa[ip])
+    step("converting and enlarging (the game's present to SDL's)", pa[ip] - s[is])
+    if (pb[ip] > 0 && pd[ip] > 0) {
+      step("SDL (or OpenGL) before its put", pb[ip] - pa[ip])
       step("the put (XShmPutImage)", pc[ip] - pb[ip])
-      if (pd[ip] > 0) {
-        step("put to XSync", pd[ip] - pc[ip])
-        step("XSync (the server's copy, its answer)", pe[ip] - pd[ip])
-        step("XSync to the update's return", pf[ip] - pe[ip])
-      }
-    } else if (pd[ip] > 0) {
-      step("the renderer's present", pe[ip] - pd[ip])
+      step("put to XSync", pd[ip] - pc[ip])
+      step("XSync (the server's copy, its answer)", pe[ip] - pd[ip])
+      step("XSync to the present's return", pf[ip] - pe[ip])
+    } else {
+      step("SDL's present, no put and XSync seen", pf[ip] - pa[ip])
     }
     step("the measuring (writing the two lines)", m[ip] - pf[ip])
     step("press to the present's return (key to frame)", pf[ip] - p)
   }
-  printf "%d presses\n", count
+  printf "%d presses (%d left out)\n", count, lost
   for (j = 1; j <= no; j++)
     printf "| %s | %.3f | %.3f |\n", order[j], sum[order[j]] / count * 1000, max[order[j]] * 1000
 }

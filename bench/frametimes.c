@@ -10,12 +10,13 @@
  * its frame are written there too, one line each, times in seconds:
  *   W t          the game's thread woke from its wait for a tick
  *   K t          a key press read from SDL's queue
- *   S t          the present began (the window's surface or the texture taken)
- *   P a b c d e n the present's own steps: its call began (a), the pixels
- *                were handed to the X server (b to c: XShmPutImage or
- *                XPutImage, or the texture's upload), the wait for the
- *                server (c to d: XSync, or the renderer's present), the
- *                call returned (e); n window pixels sent
+ *   S t          the game's present began (the window's surface taken, or
+ *                the renderer's size asked)
+ *   P a b c d e f n SDL's present: its call began (a), the pixels were
+ *                handed to the X server (b to c: XShmPutImage or XPutImage,
+ *                SDL's or OpenGL's), the wait for the server (d to e:
+ *                XSync), the call returned (f); n window pixels sent; b to
+ *                e are 0 when no such call was made
  *   M t          this file and FRAMETIMES_OUT written for the present
  * The X calls are the ones SDL makes (libX11 and libXext are linked into
  * SDL); nothing here changes what they do. */
@@ -33,7 +34,7 @@ typedef int (*surface_fn)(SDL_Window *);
 typedef void (*present_fn)(SDL_Renderer *);
 typedef SDL_Surface *(*get_surface_fn)(SDL_Window *);
 typedef int (*poll_fn)(SDL_Event *);
-typedef int (*update_texture_fn)(SDL_Texture *, const SDL_Rect *, const void *, int);
+typedef int (*output_size_fn)(SDL_Renderer *, int *, int *);
 typedef int (*sleep_fn)(clockid_t, int, const struct timespec *, struct timespec *);
 /* libX11's and libXext's calls, by their C signatures. */
 typedef int (*xshm_put_fn)(void *, unsigned long, void *, void *, int, int, int, int, unsigned, unsigned,
@@ -47,7 +48,7 @@ static surface_fn real_surface;
 static present_fn real_present;
 static get_surface_fn real_get_surface;
 static poll_fn real_poll;
-static update_texture_fn real_update_texture;
+static output_size_fn real_output_size;
 static sleep_fn real_sleep;
 static xshm_put_fn real_xshm_put;
 static xput_fn real_xput;
@@ -86,7 +87,7 @@ __attribute__((constructor)) static void frametimes_open(void)
     real_present = (present_fn)dlsym(RTLD_NEXT, "SDL_RenderPresent");
     real_get_surface = (get_surface_fn)dlsym(RTLD_NEXT, "SDL_GetWindowSurface");
     real_poll = (poll_fn)dlsym(RTLD_NEXT, "SDL_PollEvent");
-    real_update_texture = (update_texture_fn)dlsym(RTLD_NEXT, "SDL_UpdateTexture");
+    real_output_size = (output_size_fn)dlsym(RTLD_NEXT, "SDL_GetRendererOutputSize");
     real_sleep = (sleep_fn)dlsym(RTLD_NEXT, "clock_nanosleep");
     real_xshm_put = (xshm_put_fn)dlsym(RTLD_NEXT, "XShmPutImage");
     real_xput = (xput_fn)dlsym(RTLD_NEXT, "XPutImage");
@@ -141,11 +142,9 @@ int SDL_UpdateWindowSurface(SDL_Window *window)
 void SDL_RenderPresent(SDL_Renderer *renderer)
 {
     const double began = begin();
-    sync_begin = began;
     real_present(renderer);
-    sync_end = now();
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer, &w, &h);
+    real_output_size(renderer, &w, &h);
     note(began, (long)w * h);
 }
 
@@ -156,16 +155,12 @@ SDL_Surface *SDL_GetWindowSurface(SDL_Window *window)
     return real_get_surface(window);
 }
 
-int SDL_UpdateTexture(SDL_Texture *texture, const SDL_Rect *rect, const void *pixels, int pitch)
+/* The game asks the renderer's size first thing in a present through it. */
+int SDL_GetRendererOutputSize(SDL_Renderer *renderer, int *w, int *h)
 {
-    const double began = now();
-    const int r = real_update_texture(texture, rect, pixels, pitch);
-    if (trace && on_game_thread()) {
-        fprintf(trace, "S %.9f\n", began);
-        put_begin = began;
-        put_end = now();
-    }
-    return r;
+    if (trace && on_game_thread())
+        fprintf(trace, "S %.9f\n", now());
+    return real_output_size(renderer, w, h);
 }
 
 int SDL_PollEvent(SDL_Event *event)

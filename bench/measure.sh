@@ -46,7 +46,7 @@ cpu_use() {
   awk -v a="$t0" -v b="$t1" -v s="$1" -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.1f", (b - a) / hz / s * 100 }'
 }
 clock_now() {
-  gdb -batch -p "$GAME_PID" -ex 'print minute*6000+seconds*100+minisecond' -ex 'print (long)frametimes_count' 2>/dev/null |
+  gdb -batch -p "$GAME_PID" -ex 'print the_match.minute*6000+the_match.seconds*100+the_match.minisecond' -ex 'print (long)frametimes_count' 2>/dev/null |
     awk '/^\$1/ { c = $3 } /^\$2/ { f = $3 } END { print c, f }'
 }
 new_x() {
