@@ -58,6 +58,14 @@ int first(int i, int n, int size)
     return static_cast<int>((static_cast<long long>(i) * size + n - 1) / n);
 }
 
+bool same8(const unsigned char *a, const unsigned char *b)
+{
+    uint64_t x, y;
+    memcpy(&x, a, 8);
+    memcpy(&y, b, 8);
+    return x == y;
+}
+
 // A 6-bit palette level as an 8-bit one, as the library's own conversions make it.
 Uint8 level(unsigned char c)
 {
@@ -282,9 +290,14 @@ void send_changes(BITMAP *frame)
             const unsigned char *a = frame->line[end], *b = shown->line[end];
             if (memcmp(a, b, w) == 0)
                 break;
+            // The row differs somewhere: its ends scanned eight bytes at a time.
             int l = 0, r = w;
+            while (l + 8 <= r && same8(a + l, b + l))
+                l += 8;
             while (a[l] == b[l])
                 l++;
+            while (r - 8 >= l && same8(a + r - 8, b + r - 8))
+                r -= 8;
             while (a[r - 1] == b[r - 1])
                 r--;
             x0 = l < x0 ? l : x0;

@@ -247,16 +247,27 @@ TEST_F(ScaledShow, FramesAreExactEnlargementsAlsoWhenFewRowsChange)
 TEST_F(ScaledShow, OnlyTheChangedPartReachesTheScreen)
 {
     open(SYS_MODE_WINDOW, 2, 0, 0);
-    clear_to_color(buf, 5);
-    Sys_Show(buf);
-    rectfill(screen, 0, 0, 1599, 1199, 77); // a mark on everything
-    putpixel(buf, 400, 300, 6);
-    Sys_Show(buf);
-    for (int y = 0; y < 1200; y++)
-        for (int x = 0; x < 1600; x++) {
-            const bool block = x / 2 == 400 && y / 2 == 300;
-            ASSERT_EQ(getpixel(screen, x, y), block ? 6 : 77) << x << ", " << y;
-        }
+    // Two pixels of a row changed: that row from the one to the other is
+    // written, and nothing else (the row's ends are found word by word).
+    struct Case {
+        int a, b;
+    } const cases[] = {{400, 400}, {13, 13}, {0, 0}, {799, 799}, {13, 790}, {7, 8}, {0, 799}, {795, 797}};
+    for (const Case &c : cases) {
+        clear_to_color(buf, 5);
+        Sys_Show(buf);
+        rectfill(screen, 0, 0, 1599, 1199, 77); // a mark on everything
+        putpixel(buf, c.a, 300, 6);
+        putpixel(buf, c.b, 300, 6);
+        Sys_Show(buf);
+        for (int y = 0; y < 1200; y++)
+            for (int x = 0; x < 1600; x++) {
+                const int fx = x / 2;
+                const bool written = y / 2 == 300 && fx >= c.a && fx <= c.b;
+                const int want = !written ? 77 : fx == c.a || fx == c.b ? 6 : 5;
+                ASSERT_EQ(getpixel(screen, x, y), want)
+                    << x << ", " << y << " with " << c.a << " and " << c.b;
+            }
+    }
 }
 
 TEST_F(ScaledShow, PointerMapsToFramePixelsAtEveryScale)
