@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -77,7 +78,7 @@ Uint8 level(unsigned char c)
 // at once (N 2, 4), two pixels' six in three (N 3).
 template <int N> void widen(const unsigned char *in, int x0, int x1, uint32_t *out, const uint32_t *pixel)
 {
-    uint32_t *o = out + N * x0;
+    uint32_t *o = out + static_cast<ptrdiff_t>(N) * x0;
     int x = x0;
     if (N == 1) {
         for (; x < x1; x++)
@@ -139,7 +140,8 @@ template <int N, class Row> void enlarge_window(BITMAP *from, int y0, int y1, in
         uint32_t *out = row(N * y);
         widen<N>(from->line[y], x0, x1, out, window_pixel);
         for (int k = 1; k < N; k++)
-            memcpy(row(N * y + k) + N * x0, out + N * x0, sizeof(uint32_t) * N * (x1 - x0));
+            memcpy(row(N * y + k) + static_cast<ptrdiff_t>(N) * x0, out + static_cast<ptrdiff_t>(N) * x0,
+                   sizeof(uint32_t) * N * (x1 - x0));
     }
 }
 

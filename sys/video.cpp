@@ -101,6 +101,7 @@ namespace {
     X(av_audio_fifo_alloc)
 
 struct Ffmpeg {
+// NOLINTNEXTLINE(bugprone-macro-parentheses): the argument is the name declared
 #define FFMPEG_POINTER(name) decltype(&::name) name = nullptr;
     FFMPEG_CALLS(FFMPEG_POINTER)
 #undef FFMPEG_POINTER
