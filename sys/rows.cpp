@@ -1,7 +1,8 @@
 // rows.cpp -- the helper threads of Sys_Rows. They start at the first job,
 // with every signal held back (the game's thread takes the signals), one for
-// each core the game may run on beyond its own, at most three; with one core
-// the caller does it all. A helper takes a while to wake, so the rows go in
+// each core the game may run on beyond its own and the X server's, at most
+// three; with two cores or one the caller does it all (a helper there only
+// takes the X server's core: measured slower, 2.4 against 2.0 ms at x3). A helper takes a while to wake, so the rows go in
 // small slices to whoever is free: nobody waits for a helper that woke too
 // late to find a slice left.
 #include "sys/rows.h"
@@ -63,7 +64,7 @@ void start_helpers()
     started = true;
     cpu_set_t cores;
     const int count = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 1;
-    const int wanted = count - 1 < MAX_HELPERS ? count - 1 : MAX_HELPERS;
+    const int wanted = count - 2 < MAX_HELPERS ? count - 2 : MAX_HELPERS;
     sigset_t all, old;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &old);

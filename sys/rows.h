@@ -1,6 +1,6 @@
 // rows.h -- a big job over rows shared out among helper threads: the
 // enlarging of a whole new screen into the window (7.7 MB at x2, 17 MB at
-// x3) goes two to three times faster on four cores than on one.
+// x3) takes half the time on four cores that it takes on one.
 #pragma once
 
 // Calls job(from, to, data) over slices of rows [y0, y1), on the caller's
