@@ -8,11 +8,15 @@
 # 2560 x 1440 desktop: the processor use in the menu and a match, the pass
 # intervals, and the time from a key press (at a random moment of the pace)
 # to the present that sends the first frame showing it (bench/frametimes.c
-# times SDL's presents).
+# times SDL's presents); last, for each screen, where a key's time goes step
+# by step (the wait for the tick, the pass, enlarging, SDL's put to the X
+# server and the wait for its copy, the measuring itself).
 # Usage: bench/measure.sh [BUILD_DIR]   (default: build; needs gdb for the clock)
-# PRESSES=N sets the presses on the credits (200); SDL_FRAMEBUFFER_ACCELERATION
-# =opengl or =software measures SDL's presents through its renderer in place
-# of the game's own (the window's pixels updated where they changed). Run it
+# PRESSES=N sets the presses on the credits (200); PRESENT=renderer or
+# =surface measures with that [display] present setting (none: the game's
+# own choice); SDL_FRAMEBUFFER_ACCELERATION=opengl or =software measures
+# SDL's presents of the window surface through its renderer (the window's
+# pixels updated where they changed). Run it
 # under `taskset -c 0,1` for a two-core machine; MEASURE_OUT names the folder
 # its files go to (build/measure), so that runs can go side by side.
 set -euo pipefail
@@ -26,9 +30,13 @@ bench_out=$("$build/bench/pass_bench" --benchmark_min_time=1 --benchmark_color=f
 pass_line=$(grep "^match pass" <<<"$bench_out")
 controls_line=$(grep "^both sides' controls" <<<"$bench_out" || echo "both sides' controls: not measured")
 
-export FRAMETIMES_OUT=$out/frames.txt
+export FRAMETIMES_OUT=$out/frames.txt FRAMETIMES_TRACE=$out/trace.txt
 GAME_PRELOAD=$build/bench/libframetimes.so
 source "$here/../tests/window/lib.sh" "$build/vennaroikka" "$build/data" "$out"
+if [ -n "${PRESENT:-}" ]; then
+  mkdir -p "$XDG_CONFIG_HOME/vennaroikka"
+  printf '[display]\npresent = %s\n' "$PRESENT" >"$XDG_CONFIG_HOME/vennaroikka/settings.cfg"
+fi
 
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$GAME_PID/stat"; }
 # cpu_use SECONDS: share of one core used by the game over that time, in %.
@@ -38,7 +46,7 @@ cpu_use() {
   awk -v a="$t0" -v b="$t1" -v s="$1" -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.1f", (b - a) / hz / s * 100 }'
 }
 clock_now() {
-  gdb -batch -p "$GAME_PID" -ex 'print minute*6000+seconds*100+minisecond' -ex 'print frametimes_count' 2>/dev/null |
+  gdb -batch -p "$GAME_PID" -ex 'print the_match.minute*6000+the_match.seconds*100+the_match.minisecond' -ex 'print (long)frametimes_count' 2>/dev/null |
     awk '/^\$1/ { c = $3 } /^\$2/ { f = $3 } END { print c, f }'
 }
 new_x() {
@@ -70,6 +78,10 @@ first_frames() {
         printf "%d %.2f %.2f %.2f %.2f", k, mean, sd / sqrt(k), d[int(k * 0.99)], d[k]
       }'
 }
+
+# breakdown PRESSES: where each press's time goes (bench/breakdown.awk),
+# one table row a step.
+breakdown() { awk -f "$here/breakdown.awk" "$1" "$FRAMETIMES_TRACE" | awk 'NR > 1'; }
 
 # credits_latency: from the menu, PRESSES times: Credits, then Space at a random
 # moment of the pace, timed to the first frame of the menu after it (a whole
@@ -138,7 +150,7 @@ printf '| exec to first splash | %s ms | <= 150 ms |\n' "$startup_ms"
 printf '| peak resident memory | %s MB | <= 40 MB |\n' "$(awk -v k="$peak_kb" 'BEGIN { printf "%.1f", k / 1024 }')"
 
 # scale LABEL SERVER WINDOW SCALE FRAME_X FRAME_Y OPTION...: one row of the second table.
-rows=()
+rows=() steps=()
 scale() {
   local label=$1
   new_x "$2"
@@ -151,6 +163,7 @@ scale() {
   local menu match n mean p99 max l0 l1 presses lmean lse lp99 lmax turns tmean tse tp99 tmax
   menu=$(cpu_use 10)
   read -r presses lmean lse lp99 lmax <<<"$(credits_latency)"
+  steps+=("| **$label** | | |" "$(breakdown "$out/presses.txt")")
   menu_two_player_match
   sleep 1
   l0=$(wc -l <"$FRAMETIMES_OUT")
@@ -162,7 +175,7 @@ scale() {
   rows+=("$(printf '| %s | %s %% / %s %% | mean %s ms, 99th percentile %s ms, max %s ms | mean %s ms (+- %s), 99th percentile %s ms, max %s ms (%s presses) | mean %s ms, max %s ms (%s presses) |' \
     "$label" "$menu" "$match" "$mean" "$p99" "$max" "$lmean" "$lse" "$lp99" "$lmax" "$presses" "$tmean" "$tmax" "$turns")")
 }
-present_path=${SDL_FRAMEBUFFER_ACCELERATION:-window surface, changed rectangles}
+present_path=${PRESENT:-${SDL_FRAMEBUFFER_ACCELERATION:-as the game chooses}}
 echo "presents: $present_path; cores: $(nproc)"
 scale "scale 1 (no settings, 800 x 600 desktop)" 800x600 800x600 1 0 0
 scale "x2 window" 1920x1440 1600x1200 2 0 0 --window --scale 2
@@ -171,3 +184,5 @@ scale "full screen x2, 2560 x 1440" 2560x1440 2560x1440 2 480 120 --fullscreen -
 printf '\n| screen | processor use: menu / match | pass intervals over 10 s | key press to the first frame showing it (Space on the credits) | a turn in a match, key press to the frame showing it |\n|---|---|---|---|---|\n'
 printf '%s\n' "${rows[@]}"
 echo "targets: menu <= 2 %, match <= 10 %; mean 10.0 +- 0.1 ms, 99th percentile <= 12 ms; mean <= 6 ms, max <= 11 ms"
+printf '\n| Space on the credits, step by step | mean ms | max ms |\n|---|---|---|\n'
+printf '%s\n' "${steps[@]}"

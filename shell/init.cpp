@@ -10,6 +10,7 @@
 #include "sys/library.h"
 #include "sys/pace.h"
 #include "sys/pads.h"
+#include "sys/renderer.h"
 #include "sys/sound.h"
 #include "shell/settings.h"
 #include "shell/startup.h"
@@ -96,13 +97,17 @@ static int open_screen()
 {
     const char *mode = Setting("display", "mode");
     const char *scale = Setting("display", "scale");
+    const char *present = Setting("display", "present");
     const int m = !strcasecmp(mode, "window")       ? SYS_MODE_WINDOW
                   : !strcasecmp(mode, "fullscreen") ? SYS_MODE_FULLSCREEN
                                                     : SYS_MODE_AUTO;
     const int n = !strcasecmp(scale, "auto")  ? SYS_SCALE_AUTO
                   : !strcasecmp(scale, "fit") ? SYS_SCALE_FIT
                                               : atoi(scale);
-    return Sys_Display_open(m, n == SYS_SCALE_DEFAULT && m == SYS_MODE_FULLSCREEN ? SYS_SCALE_AUTO : n);
+    const int p = !strcasecmp(present, "surface")    ? SYS_PRESENT_SURFACE
+                  : !strcasecmp(present, "renderer") ? SYS_PRESENT_RENDERER
+                                                     : SYS_PRESENT_AUTO;
+    return Sys_Display_open(m, n == SYS_SCALE_DEFAULT && m == SYS_MODE_FULLSCREEN ? SYS_SCALE_AUTO : n, p);
 }
 
 // A name or value from outside, on one line of the console: control

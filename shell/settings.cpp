@@ -84,6 +84,7 @@ std::vector<Entry> &table()
         t.push_back({"display", "mode", "auto", "auto|window|fullscreen", nullptr, "", FROM_DEFAULT});
         // Empty: auto in full screen, 1 otherwise.
         t.push_back({"display", "scale", "", "auto|fit|1|2|3|4", nullptr, "", FROM_DEFAULT});
+        t.push_back({"display", "present", "auto", "auto|surface|renderer", nullptr, "", FROM_DEFAULT});
         add_side(t, 0, "1");
         add_side(t, 1, "2");
         t.push_back({"bot", "skill", "designed", "designed|easy|normal|hard", nullptr, "", FROM_DEFAULT});

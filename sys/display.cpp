@@ -7,6 +7,7 @@
 
 #include "sys/icon.h"
 #include "sys/input.h"
+#include "sys/renderer.h"
 #include "sys/screen.h"
 
 #include <cstdio>
@@ -27,6 +28,8 @@ namespace {
 const int FRAME_W = 800, FRAME_H = 600;
 int planned_scale = 1; // a whole factor, SYS_SCALE_AUTO or SYS_SCALE_FIT
 SDL_Window *window = nullptr;
+// Full screen asked of the desktop once the first frame is on the window.
+bool fullscreen_pending = false;
 
 // The largest whole factor that fits w x h, at least 1.
 int whole_fit(int w, int h)
@@ -168,7 +171,7 @@ int Sys_Display_start()
     return 0;
 }
 
-int Sys_Display_open(int mode, int scale)
+int Sys_Display_open(int mode, int scale, int present)
 {
     SDL_DisplayMode desktop;
     if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
@@ -181,18 +184,29 @@ int Sys_Display_open(int mode, int scale)
     if (Sys_scale_lowered)
         fprintf(stderr, "vennaroikka: scale %d does not fit the %d x %d desktop: playing at scale %d\n",
                 Sys_scale_lowered, Sys_desktop_w, Sys_desktop_h, Sys_frame_w / FRAME_W);
-    Uint32 flags = SDL_WINDOW_RESIZABLE | (Sys_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    Uint32 flags = SDL_WINDOW_RESIZABLE;
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    // SDL waits up to 0.1 s for a window manager to take a window full
+    // screen, and where there is none nothing ever answers: the window
+    // opens covering the desktop, as full screen looks there, and is made
+    // full screen once the first frame is on it (Sys_Display_presented).
+    fullscreen_pending = Sys_fullscreen && Sys_screen_w == Sys_desktop_w && Sys_screen_h == Sys_desktop_h;
+    if (fullscreen_pending)
+        x = y = 0;
+    else if (Sys_fullscreen)
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     // Asked to present through OpenGL, SDL would make the window again for
     // it at the first frame: made for it from the start.
     const char *acceleration = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
     if (acceleration && (!strcasecmp(acceleration, "opengl") || !strcasecmp(acceleration, "1")))
         flags |= SDL_WINDOW_OPENGL;
-    window = SDL_CreateWindow("Vennaroikka", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Sys_screen_w,
-                              Sys_screen_h, flags);
+    flags |= Sys_Renderer_window_flags(present);
+    window = SDL_CreateWindow("Vennaroikka", x, y, Sys_screen_w, Sys_screen_h, flags);
     if (!window) {
         snprintf(allegro_error, ALLEGRO_ERROR_SIZE, "%s", SDL_GetError());
         return 1;
     }
+    Sys_Renderer_start(window, present);
     SDL_SetWindowMinimumSize(window, FRAME_W, FRAME_H);
     // The library's dialogs lock its screen around every drawing, whatever
     // they draw on: a memory bitmap stands in, never shown.
@@ -211,10 +225,23 @@ int Sys_Display_open(int mode, int scale)
     return 0;
 }
 
+void Sys_Display_presented()
+{
+    if (!window || !fullscreen_pending)
+        return;
+    fullscreen_pending = false;
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    int w, h;
+    SDL_GetWindowSize(window, &w, &h);
+    if (w != Sys_screen_w || h != Sys_screen_h)
+        Sys_Display_resized(w, h);
+}
+
 void Sys_Display_toggle()
 {
     if (!window)
         return;
+    fullscreen_pending = false;
     if (Sys_fullscreen) {
         SDL_SetWindowFullscreen(window, 0);
         const int n = window_scale();

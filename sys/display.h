@@ -33,10 +33,13 @@ void Sys_Display_place(int w, int h);
 // the reason in allegro_error.
 int Sys_Display_start();
 
-// Opens the window as planned for the desktop; 0 when it is up, else 1 with
-// the reason in allegro_error. A scale lowered to fit says so in one line.
-// The close button then asks the game to end (Sys_quit_close).
-int Sys_Display_open(int mode, int scale);
+// Opens the window as planned for the desktop, presenting as present says
+// (renderer.h); 0 when it is up, else 1 with the reason in allegro_error. A
+// scale lowered to fit says so in one line. The close button then asks the
+// game to end (Sys_quit_close).
+int Sys_Display_open(int mode, int scale, int present);
+// A frame is on the window: a full screen put off until then is asked for.
+void Sys_Display_presented();
 // Alt+Enter: the whole desktop, or a window at the largest whole scale that
 // fits 90 % of the desktop.
 void Sys_Display_toggle();

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <mutex>
+#include <string>
 
 #include <vector>
 
@@ -45,10 +47,111 @@ struct Video_writer {
 
 namespace {
 
+// FFmpeg's libraries are loaded with the first video, not with the game:
+// they and the hundred-odd libraries under them cost a twentieth of a
+// second and some 20 MB at every start-up.
+#define FFMPEG_CALLS(X)                   \
+    X(av_dict_set)                        \
+    X(av_freep)                           \
+    X(swr_get_out_samples)                \
+    X(swr_convert)                        \
+    X(avformat_new_stream)                \
+    X(avcodec_parameters_from_context)    \
+    X(avcodec_open2)                      \
+    X(avcodec_free_context)               \
+    X(avcodec_find_encoder_by_name)       \
+    X(avcodec_alloc_context3)             \
+    X(av_samples_alloc_array_and_samples) \
+    X(av_packet_free)                     \
+    X(av_packet_alloc)                    \
+    X(av_frame_free)                      \
+    X(av_frame_alloc)                     \
+    X(av_dict_free)                       \
+    X(av_audio_fifo_write)                \
+    X(av_audio_fifo_size)                 \
+    X(swr_init)                           \
+    X(swr_free)                           \
+    X(swr_alloc_set_opts2)                \
+    X(avio_open)                          \
+    X(avio_closep)                        \
+    X(avformat_write_header)              \
+    X(avformat_free_context)              \
+    X(avformat_alloc_output_context2)     \
+    X(avcodec_send_frame)                 \
+    X(avcodec_receive_packet)             \
+    X(av_write_trailer)                   \
+    X(av_strerror)                        \
+    X(av_samples_set_silence)             \
+    X(av_packet_rescale_ts)               \
+    X(av_log_set_level)                   \
+    X(av_interleaved_write_frame)         \
+    X(av_image_get_buffer_size)           \
+    X(av_image_fill_arrays)               \
+    X(av_frame_unref)                     \
+    X(av_frame_make_writable)             \
+    X(av_frame_get_buffer)                \
+    X(av_channel_layout_default)          \
+    X(av_channel_layout_copy)             \
+    X(av_buffer_pool_uninit)              \
+    X(av_buffer_pool_init)                \
+    X(av_buffer_pool_get)                 \
+    X(av_buffer_alloc)                    \
+    X(av_audio_fifo_read)                 \
+    X(av_audio_fifo_free)                 \
+    X(av_audio_fifo_alloc)
+
+struct Ffmpeg {
+// NOLINTNEXTLINE(bugprone-macro-parentheses): the argument is the name declared
+#define FFMPEG_POINTER(name) decltype(&::name) name = nullptr;
+    FFMPEG_CALLS(FFMPEG_POINTER)
+#undef FFMPEG_POINTER
+};
+Ffmpeg ff;
+
+// Loads the libraries once; false with the reason in error when they or a call are not there.
+bool load_ffmpeg(std::string &error)
+{
+    static std::mutex once;
+    static bool loaded = false;
+    static std::string why;
+    std::lock_guard<std::mutex> hold(once);
+    if (loaded || !why.empty()) {
+        error = why;
+        return loaded;
+    }
+    const std::string names[] = {"libavformat.so." + std::to_string(LIBAVFORMAT_VERSION_MAJOR),
+                                 "libavcodec.so." + std::to_string(LIBAVCODEC_VERSION_MAJOR),
+                                 "libswresample.so." + std::to_string(LIBSWRESAMPLE_VERSION_MAJOR),
+                                 "libavutil.so." + std::to_string(LIBAVUTIL_VERSION_MAJOR)};
+    void *libraries[4];
+    for (int i = 0; i < 4; i++) {
+        libraries[i] = dlopen(names[i].c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!libraries[i]) {
+            why = "FFmpeg cannot be loaded: " + std::string(dlerror());
+            error = why;
+            return false;
+        }
+    }
+    auto find = [&](const char *name) -> void * {
+        for (void *l : libraries)
+            if (void *f = dlsym(l, name))
+                return f;
+        why = std::string("FFmpeg has no ") + name;
+        return nullptr;
+    };
+#define FFMPEG_FIND(name) ff.name = reinterpret_cast<decltype(ff.name)>(find(#name));
+    FFMPEG_CALLS(FFMPEG_FIND)
+#undef FFMPEG_FIND
+    loaded = why.empty();
+    error = why;
+    return loaded;
+}
+
+
 std::string av_text(int err)
 {
     char buf[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(err, buf, sizeof buf);
+    ff.av_strerror(err, buf, sizeof buf);
     return buf;
 }
 
@@ -109,20 +212,20 @@ bool ends_with(const std::string &s, const char *end)
 
 void free_writer(Video_writer *v)
 {
-    avcodec_free_context(&v->venc);
-    avcodec_free_context(&v->aenc);
-    av_frame_free(&v->vframe);
-    av_buffer_pool_uninit(&v->vpool);
-    av_frame_free(&v->aframe);
-    av_packet_free(&v->packet);
-    av_packet_free(&v->apacket);
-    swr_free(&v->swr);
+    ff.avcodec_free_context(&v->venc);
+    ff.avcodec_free_context(&v->aenc);
+    ff.av_frame_free(&v->vframe);
+    ff.av_buffer_pool_uninit(&v->vpool);
+    ff.av_frame_free(&v->aframe);
+    ff.av_packet_free(&v->packet);
+    ff.av_packet_free(&v->apacket);
+    ff.swr_free(&v->swr);
     if (v->fifo)
-        av_audio_fifo_free(v->fifo);
+        ff.av_audio_fifo_free(v->fifo);
     if (v->out) {
         if (v->out->pb)
-            avio_closep(&v->out->pb);
-        avformat_free_context(v->out);
+            ff.avio_closep(&v->out->pb);
+        ff.avformat_free_context(v->out);
     }
     delete v;
 }
@@ -130,14 +233,14 @@ void free_writer(Video_writer *v)
 // Sends one frame (or the flush, on null) and writes every packet that comes out.
 bool encode(Video_writer *v, AVCodecContext *enc, AVStream *stream, AVFrame *frame, std::string &error)
 {
-    int err = avcodec_send_frame(enc, frame);
+    int err = ff.avcodec_send_frame(enc, frame);
     if (err < 0) {
         error = "cannot encode: " + av_text(err);
         return false;
     }
     AVPacket *packet = enc == v->venc ? v->packet : v->apacket;
     for (;;) {
-        err = avcodec_receive_packet(enc, packet);
+        err = ff.avcodec_receive_packet(enc, packet);
         if (err == AVERROR(EAGAIN) || err == AVERROR_EOF)
             return true;
         if (err < 0) {
@@ -147,10 +250,10 @@ bool encode(Video_writer *v, AVCodecContext *enc, AVStream *stream, AVFrame *fra
         // Every video packet is one frame long, the last one too (the muxer would cut it).
         if (enc == v->venc && packet->duration == 0)
             packet->duration = 1;
-        av_packet_rescale_ts(packet, enc->time_base, stream->time_base);
+        ff.av_packet_rescale_ts(packet, enc->time_base, stream->time_base);
         packet->stream_index = stream->index;
         std::lock_guard<std::mutex> hold(v->file);
-        err = av_interleaved_write_frame(v->out, packet);
+        err = ff.av_interleaved_write_frame(v->out, packet);
         if (err < 0) {
             error = "cannot write " + v->path + ": " + av_text(err);
             return false;
@@ -160,13 +263,13 @@ bool encode(Video_writer *v, AVCodecContext *enc, AVStream *stream, AVFrame *fra
 
 bool open_video(Video_writer *v, const char *codec_name, AVPixelFormat pix, std::string &error)
 {
-    const AVCodec *codec = avcodec_find_encoder_by_name(codec_name);
+    const AVCodec *codec = ff.avcodec_find_encoder_by_name(codec_name);
     if (!codec) {
         error = std::string("this FFmpeg has no ") + codec_name + " encoder";
         return false;
     }
     const Video_format &f = v->format;
-    v->venc = avcodec_alloc_context3(codec);
+    v->venc = ff.avcodec_alloc_context3(codec);
     v->venc->width = f.width * f.scale;
     v->venc->height = f.height * f.scale;
     v->venc->pix_fmt = pix;
@@ -182,28 +285,28 @@ bool open_video(Video_writer *v, const char *codec_name, AVPixelFormat pix, std:
     AVDictionary *opts = nullptr;
     if (std::strcmp(codec_name, "libx264") == 0) {
         // Flat-coloured pixel art: a fast preset keeps sharp edges at this quality.
-        av_dict_set(&opts, "preset", "veryfast", 0);
-        av_dict_set(&opts, "crf", "18", 0);
+        ff.av_dict_set(&opts, "preset", "veryfast", 0);
+        ff.av_dict_set(&opts, "crf", "18", 0);
     } else if (std::strcmp(codec_name, "libvpx-vp9") == 0) {
-        av_dict_set(&opts, "deadline", "realtime", 0);
-        av_dict_set(&opts, "cpu-used", "8", 0);
-        av_dict_set(&opts, "row-mt", "1", 0);
-        av_dict_set(&opts, "crf", "24", 0);
-        av_dict_set(&opts, "b", "0", 0);
+        ff.av_dict_set(&opts, "deadline", "realtime", 0);
+        ff.av_dict_set(&opts, "cpu-used", "8", 0);
+        ff.av_dict_set(&opts, "row-mt", "1", 0);
+        ff.av_dict_set(&opts, "crf", "24", 0);
+        ff.av_dict_set(&opts, "b", "0", 0);
     }
-    int err = avcodec_open2(v->venc, codec, &opts);
-    av_dict_free(&opts);
+    int err = ff.avcodec_open2(v->venc, codec, &opts);
+    ff.av_dict_free(&opts);
     if (err < 0) {
         error = std::string("cannot start the ") + codec_name + " encoder: " + av_text(err);
         return false;
     }
-    v->vstream = avformat_new_stream(v->out, nullptr);
+    v->vstream = ff.avformat_new_stream(v->out, nullptr);
     v->vstream->time_base = v->venc->time_base;
-    avcodec_parameters_from_context(v->vstream->codecpar, v->venc);
+    ff.avcodec_parameters_from_context(v->vstream->codecpar, v->venc);
 
-    v->vframe = av_frame_alloc();
-    const int bytes = av_image_get_buffer_size(pix, v->venc->width, v->venc->height, 64);
-    v->vpool = bytes > 0 ? av_buffer_pool_init(size_t(bytes), av_buffer_alloc) : nullptr;
+    v->vframe = ff.av_frame_alloc();
+    const int bytes = ff.av_image_get_buffer_size(pix, v->venc->width, v->venc->height, 64);
+    v->vpool = bytes > 0 ? ff.av_buffer_pool_init(size_t(bytes), ff.av_buffer_alloc) : nullptr;
     if (!v->vframe || !v->vpool) {
         error = "out of memory";
         return false;
@@ -213,43 +316,43 @@ bool open_video(Video_writer *v, const char *codec_name, AVPixelFormat pix, std:
 
 bool open_audio(Video_writer *v, const char *codec_name, std::string &error)
 {
-    const AVCodec *codec = avcodec_find_encoder_by_name(codec_name);
+    const AVCodec *codec = ff.avcodec_find_encoder_by_name(codec_name);
     if (!codec) {
         error = std::string("this FFmpeg has no ") + codec_name + " encoder";
         return false;
     }
-    v->aenc = avcodec_alloc_context3(codec);
+    v->aenc = ff.avcodec_alloc_context3(codec);
     v->aenc->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_FLTP;
     // Opus takes 48 kHz only; AAC takes the game's own rate.
     v->aenc->sample_rate = std::strcmp(codec_name, "libopus") == 0 ? 48000 : v->format.sample_rate;
-    av_channel_layout_default(&v->aenc->ch_layout, 2);
+    ff.av_channel_layout_default(&v->aenc->ch_layout, 2);
     v->aenc->bit_rate = 128000;
     v->aenc->time_base = AVRational{1, v->aenc->sample_rate};
     if (v->out->oformat->flags & AVFMT_GLOBALHEADER)
         v->aenc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    int err = avcodec_open2(v->aenc, codec, nullptr);
+    int err = ff.avcodec_open2(v->aenc, codec, nullptr);
     if (err < 0) {
         error = std::string("cannot start the ") + codec_name + " encoder: " + av_text(err);
         return false;
     }
-    v->astream = avformat_new_stream(v->out, nullptr);
+    v->astream = ff.avformat_new_stream(v->out, nullptr);
     v->astream->time_base = v->aenc->time_base;
-    avcodec_parameters_from_context(v->astream->codecpar, v->aenc);
+    ff.avcodec_parameters_from_context(v->astream->codecpar, v->aenc);
 
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-    err = swr_alloc_set_opts2(&v->swr, &v->aenc->ch_layout, v->aenc->sample_fmt, v->aenc->sample_rate,
-                              &stereo, AV_SAMPLE_FMT_S16, v->format.sample_rate, 0, nullptr);
-    if (err < 0 || swr_init(v->swr) < 0) {
+    err = ff.swr_alloc_set_opts2(&v->swr, &v->aenc->ch_layout, v->aenc->sample_fmt, v->aenc->sample_rate,
+                                 &stereo, AV_SAMPLE_FMT_S16, v->format.sample_rate, 0, nullptr);
+    if (err < 0 || ff.swr_init(v->swr) < 0) {
         error = "cannot convert the sound";
         return false;
     }
-    v->fifo = av_audio_fifo_alloc(v->aenc->sample_fmt, 2, 4096);
-    v->aframe = av_frame_alloc();
+    v->fifo = ff.av_audio_fifo_alloc(v->aenc->sample_fmt, 2, 4096);
+    v->aframe = ff.av_frame_alloc();
     v->aframe->format = v->aenc->sample_fmt;
-    av_channel_layout_copy(&v->aframe->ch_layout, &v->aenc->ch_layout);
+    ff.av_channel_layout_copy(&v->aframe->ch_layout, &v->aenc->ch_layout);
     v->aframe->sample_rate = v->aenc->sample_rate;
     v->aframe->nb_samples = v->aenc->frame_size > 0 ? v->aenc->frame_size : 1024;
-    if (!v->fifo || av_frame_get_buffer(v->aframe, 0) < 0) {
+    if (!v->fifo || ff.av_frame_get_buffer(v->aframe, 0) < 0) {
         error = "out of memory";
         return false;
     }
@@ -260,14 +363,14 @@ bool open_audio(Video_writer *v, const char *codec_name, std::string &error)
 bool drain_audio(Video_writer *v, bool last, std::string &error)
 {
     const int size = v->aframe->nb_samples;
-    while (av_audio_fifo_size(v->fifo) >= size || (last && av_audio_fifo_size(v->fifo) > 0)) {
-        if (av_frame_make_writable(v->aframe) < 0) {
+    while (ff.av_audio_fifo_size(v->fifo) >= size || (last && ff.av_audio_fifo_size(v->fifo) > 0)) {
+        if (ff.av_frame_make_writable(v->aframe) < 0) {
             error = "out of memory";
             return false;
         }
-        int n = av_audio_fifo_read(v->fifo, reinterpret_cast<void **>(v->aframe->data), size);
+        int n = ff.av_audio_fifo_read(v->fifo, reinterpret_cast<void **>(v->aframe->data), size);
         if (n < size) // the last frame is padded with silence
-            av_samples_set_silence(v->aframe->data, n, size - n, 2, v->aenc->sample_fmt);
+            ff.av_samples_set_silence(v->aframe->data, n, size - n, 2, v->aenc->sample_fmt);
         v->aframe->pts = v->apts;
         v->apts += size;
         if (!encode(v, v->aenc, v->astream, v->aframe, error))
@@ -278,16 +381,16 @@ bool drain_audio(Video_writer *v, bool last, std::string &error)
 
 bool start_file(Video_writer *v, std::string &error)
 {
-    int err = avio_open(&v->out->pb, v->path.c_str(), AVIO_FLAG_WRITE);
+    int err = ff.avio_open(&v->out->pb, v->path.c_str(), AVIO_FLAG_WRITE);
     if (err < 0) {
         error = "cannot write " + v->path + ": " + av_text(err);
         return false;
     }
     AVDictionary *opts = nullptr;
     if (ends_with(v->path, ".mp4"))
-        av_dict_set(&opts, "movflags", "+faststart", 0);
-    err = avformat_write_header(v->out, &opts);
-    av_dict_free(&opts);
+        ff.av_dict_set(&opts, "movflags", "+faststart", 0);
+    err = ff.avformat_write_header(v->out, &opts);
+    ff.av_dict_free(&opts);
     if (err < 0) {
         error = "cannot write " + v->path + ": " + av_text(err);
         return false;
@@ -300,7 +403,9 @@ bool start_file(Video_writer *v, std::string &error)
 
 Video_writer *Video_open(const char *path, const Video_format &format, std::string &error)
 {
-    av_log_set_level(AV_LOG_ERROR);
+    if (!load_ffmpeg(error))
+        return nullptr;
+    ff.av_log_set_level(AV_LOG_ERROR);
     auto *v = new Video_writer;
     v->path = path;
     v->format = format;
@@ -330,9 +435,9 @@ Video_writer *Video_open(const char *path, const Video_format &format, std::stri
         free_writer(v);
         return nullptr;
     }
-    v->packet = av_packet_alloc();
-    v->apacket = av_packet_alloc();
-    if (avformat_alloc_output_context2(&v->out, nullptr, muxer, v->path.c_str()) < 0 || !v->out ||
+    v->packet = ff.av_packet_alloc();
+    v->apacket = ff.av_packet_alloc();
+    if (ff.avformat_alloc_output_context2(&v->out, nullptr, muxer, v->path.c_str()) < 0 || !v->out ||
         !open_video(v, vcodec, pix, error) || (acodec && !open_audio(v, acodec, error)) ||
         !start_file(v, error)) {
         bool made = v->out && v->out->pb;
@@ -351,15 +456,15 @@ bool Video_frame(Video_writer *v, const uint8_t *pixels, int pitch, const uint8_
     std::string error;
     // A picture of the pool's: a fresh one each frame would be new memory
     // for the system to hand out, page by page, every 1/50 s.
-    av_frame_unref(v->vframe);
-    v->vframe->buf[0] = av_buffer_pool_get(v->vpool);
+    ff.av_frame_unref(v->vframe);
+    v->vframe->buf[0] = ff.av_buffer_pool_get(v->vpool);
     if (!v->vframe->buf[0])
         return false;
     v->vframe->format = v->venc->pix_fmt;
     v->vframe->width = v->venc->width;
     v->vframe->height = v->venc->height;
-    if (av_image_fill_arrays(v->vframe->data, v->vframe->linesize, v->vframe->buf[0]->data, v->venc->pix_fmt,
-                             v->venc->width, v->venc->height, 64) < 0)
+    if (ff.av_image_fill_arrays(v->vframe->data, v->vframe->linesize, v->vframe->buf[0]->data,
+                                v->venc->pix_fmt, v->venc->width, v->venc->height, 64) < 0)
         return false;
     const Video_format &f = v->format;
     if (v->venc->pix_fmt == AV_PIX_FMT_PAL8) { // a palette frame: the picture and its palette go as they are
@@ -400,15 +505,15 @@ bool Video_audio(Video_writer *v, const int16_t *stereo, int frames)
     if (!v->aenc || frames <= 0)
         return true;
     std::string error;
-    int out_max = swr_get_out_samples(v->swr, frames);
+    int out_max = ff.swr_get_out_samples(v->swr, frames);
     uint8_t **converted = nullptr;
-    if (av_samples_alloc_array_and_samples(&converted, nullptr, 2, out_max, v->aenc->sample_fmt, 0) < 0)
+    if (ff.av_samples_alloc_array_and_samples(&converted, nullptr, 2, out_max, v->aenc->sample_fmt, 0) < 0)
         return false;
     const uint8_t *in[1] = {reinterpret_cast<const uint8_t *>(stereo)};
-    int n = swr_convert(v->swr, converted, out_max, in, frames);
-    bool ok = n >= 0 && av_audio_fifo_write(v->fifo, reinterpret_cast<void **>(converted), n) == n;
-    av_freep(&converted[0]);
-    av_freep(&converted);
+    int n = ff.swr_convert(v->swr, converted, out_max, in, frames);
+    bool ok = n >= 0 && ff.av_audio_fifo_write(v->fifo, reinterpret_cast<void **>(converted), n) == n;
+    ff.av_freep(&converted[0]);
+    ff.av_freep(&converted);
     return ok && drain_audio(v, false, error);
 }
 
@@ -418,20 +523,20 @@ bool Video_close(Video_writer *v, std::string &error)
     if (v->aenc) {
         // What the resampler still holds, then the queue, then the encoder.
         uint8_t **rest = nullptr;
-        int out_max = swr_get_out_samples(v->swr, 0);
+        int out_max = ff.swr_get_out_samples(v->swr, 0);
         if (out_max > 0 &&
-            av_samples_alloc_array_and_samples(&rest, nullptr, 2, out_max, v->aenc->sample_fmt, 0) >= 0) {
-            int n = swr_convert(v->swr, rest, out_max, nullptr, 0);
+            ff.av_samples_alloc_array_and_samples(&rest, nullptr, 2, out_max, v->aenc->sample_fmt, 0) >= 0) {
+            int n = ff.swr_convert(v->swr, rest, out_max, nullptr, 0);
             if (n > 0)
-                av_audio_fifo_write(v->fifo, reinterpret_cast<void **>(rest), n);
-            av_freep(&rest[0]);
-            av_freep(&rest);
+                ff.av_audio_fifo_write(v->fifo, reinterpret_cast<void **>(rest), n);
+            ff.av_freep(&rest[0]);
+            ff.av_freep(&rest);
         }
         ok = drain_audio(v, true, error) && encode(v, v->aenc, v->astream, nullptr, error);
     }
     ok = ok && encode(v, v->venc, v->vstream, nullptr, error);
     if (ok) {
-        int err = av_write_trailer(v->out);
+        int err = ff.av_write_trailer(v->out);
         if (err < 0) {
             error = "cannot write " + v->path + ": " + av_text(err);
             ok = false;

@@ -8,6 +8,7 @@
 #include "shell/menu.h"
 #include "base/resources.h"
 #include "sys/display.h"
+#include "sys/renderer.h"
 #include "sys/screen.h"
 
 namespace {
@@ -101,6 +102,34 @@ TEST(DisplayPlan, EachModeAndScale)
         EXPECT_EQ(planned(c.mode, c.scale, c.desk_w, c.desk_h), c.plan);
     }
     planned(SYS_MODE_AUTO, SYS_SCALE_DEFAULT, 0, 0);
+}
+
+// With no setting, a renderer is kept only where a GPU draws: Mesa's
+// software rasterizers and SDL's own software renderer are told apart
+// from real GPUs by what they report.
+TEST(Renderer, SoftwareRenderersAreToldApart)
+{
+    struct Case {
+        const char *name;
+        bool software_flag;
+        const char *gl_renderer;
+        bool software;
+    } const cases[] = {
+        {"opengl", false, "llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"opengl", false, "softpipe", true},
+        {"opengles2", false, "Software Rasterizer", true},
+        {"opengl", false, "Mesa DRI swrast", true},
+        {"software", false, nullptr, true},
+        {"opengl", true, "AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49)", true},
+        {nullptr, false, nullptr, true},
+        {"opengl", false, "AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49)", false},
+        {"opengles2", false, "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"opengl", false, "NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false},
+        {"vulkan", false, nullptr, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Sys_Renderer_software(c.name, c.software_flag, c.gl_renderer), c.software)
+            << (c.name ? c.name : "(no name)") << ", " << (c.gl_renderer ? c.gl_renderer : "(not OpenGL)");
 }
 
 // A window the player resizes or maximises: the largest whole scale that
@@ -218,16 +247,27 @@ TEST_F(ScaledShow, FramesAreExactEnlargementsAlsoWhenFewRowsChange)
 TEST_F(ScaledShow, OnlyTheChangedPartReachesTheScreen)
 {
     open(SYS_MODE_WINDOW, 2, 0, 0);
-    clear_to_color(buf, 5);
-    Sys_Show(buf);
-    rectfill(screen, 0, 0, 1599, 1199, 77); // a mark on everything
-    putpixel(buf, 400, 300, 6);
-    Sys_Show(buf);
-    for (int y = 0; y < 1200; y++)
-        for (int x = 0; x < 1600; x++) {
-            const bool block = x / 2 == 400 && y / 2 == 300;
-            ASSERT_EQ(getpixel(screen, x, y), block ? 6 : 77) << x << ", " << y;
-        }
+    // Two pixels of a row changed: that row from the one to the other is
+    // written, and nothing else (the row's ends are found word by word).
+    struct Case {
+        int a, b;
+    } const cases[] = {{400, 400}, {13, 13}, {0, 0}, {799, 799}, {13, 790}, {7, 8}, {0, 799}, {795, 797}};
+    for (const Case &c : cases) {
+        clear_to_color(buf, 5);
+        Sys_Show(buf);
+        rectfill(screen, 0, 0, 1599, 1199, 77); // a mark on everything
+        putpixel(buf, c.a, 300, 6);
+        putpixel(buf, c.b, 300, 6);
+        Sys_Show(buf);
+        for (int y = 0; y < 1200; y++)
+            for (int x = 0; x < 1600; x++) {
+                const int fx = x / 2;
+                const bool written = y / 2 == 300 && fx >= c.a && fx <= c.b;
+                const int want = !written ? 77 : fx == c.a || fx == c.b ? 6 : 5;
+                ASSERT_EQ(getpixel(screen, x, y), want)
+                    << x << ", " << y << " with " << c.a << " and " << c.b;
+            }
+    }
 }
 
 TEST_F(ScaledShow, PointerMapsToFramePixelsAtEveryScale)
