@@ -135,7 +135,8 @@ void NetV6Bridge::Pump()
         }
         while ((got = recv(v6, d, sizeof d, 0)) >= 0)
             if (heard_library)
-                (void)!sendto(v4, d, size_t(got), 0, reinterpret_cast<const sockaddr *>(&library), sizeof library);
+                (void)!sendto(v4, d, size_t(got), 0, reinterpret_cast<const sockaddr *>(&library),
+                              sizeof library);
         return;
     }
     sockaddr_in6 from{};
@@ -160,8 +161,8 @@ void NetV6Bridge::Pump()
             f.address = from;
             f.loopback = loopback_socket(f.port);
             const sockaddr_in library_at = loopback(host_port);
-            if (f.loopback < 0 ||
-                connect(f.loopback, reinterpret_cast<const sockaddr *>(&library_at), sizeof library_at) != 0) {
+            if (f.loopback < 0 || connect(f.loopback, reinterpret_cast<const sockaddr *>(&library_at),
+                                          sizeof library_at) != 0) {
                 if (f.loopback >= 0)
                     close(f.loopback);
                 continue;
@@ -174,5 +175,6 @@ void NetV6Bridge::Pump()
     }
     for (Far &f : far)
         while ((got = recv(f.loopback, d, sizeof d, 0)) >= 0)
-            (void)!sendto(v6, d, size_t(got), 0, reinterpret_cast<const sockaddr *>(&f.address), sizeof f.address);
+            (void)!sendto(v6, d, size_t(got), 0, reinterpret_cast<const sockaddr *>(&f.address),
+                          sizeof f.address);
 }
