@@ -134,22 +134,13 @@ std::string host_address(int pair)
     s.files = {{"Cave.map", 100, 0x1234}};
     if (side != Red)
         usleep(200000); // the host listens before the joiner knocks
-    const bool opened = side == Red ? s.Host(PORT, error) : s.Join(address, PORT, error);
-    const double deadline = wall_s() + 10;
-    while (opened && s.Status() != NetSession::State::Ready && s.Status() != NetSession::State::Failed &&
-           wall_s() < deadline) {
-        s.Service();
-        usleep(1000);
-    }
-    if (s.Status() == NetSession::State::Ready) {
+    if (Connect_side(s, side, address, PORT, 10, error)) {
         TwoProcessMatch how;
         how.passes = passes;
         how.tick_us = TICK_US;
         how.skill = SKILL_HARD;
         Play_connected_side(s, side, how, r);
         error = r.error;
-    } else if (error.empty()) {
-        error = s.Error().empty() ? "no connection" : s.Error();
     }
     snprintf(r.error, sizeof r.error, "%s", error.c_str());
     _exit(write(out_fd, &r, sizeof r) == ssize_t(sizeof r) ? 0 : 2);

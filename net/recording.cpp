@@ -10,14 +10,6 @@
 #include "replay/folder.h"
 #include "replay/start.h"
 
-namespace {
-
-constexpr uint32_t CHECK_EVERY = 100; // as the offline recording does
-
-constexpr uint16_t SHIP_BITS = (1u << CONTROL_COUNT) - 1;
-
-} // namespace
-
 bool NetRecording::Start(const std::string &to)
 {
     writer.reset();
@@ -54,38 +46,35 @@ void NetRecording::Attach(Rollback &match)
 
 void NetRecording::Pass(const NetConfirmed &c)
 {
-    NetRecording &r = *this;
-    if (!r.writer || !r.writer->recording())
+    if (!writer || !writer->recording())
         return;
-    ReplayWriter &w = *r.writer;
     if (!c.ran) {
-        r.paused++;
-        r.changed = r.changed || c.tormays != r.tormays_was;
+        paused++;
+        changed = changed || c.tormays != tormays_was;
         return;
     }
-    if (r.paused > 0) {
+    if (paused > 0) {
         // Shown after the pass before it; before the first pass it is left out.
         ReplayEvent p;
         p.key = REPLAY_KEY_P;
-        p.frames = r.paused;
-        w.hotkey(p);
-        r.paused = 0;
+        p.frames = paused;
+        writer->hotkey(p);
+        paused = 0;
     }
     // The escape of an online match is a pass the rules did not run in.
-    const uint16_t r_bits = c.red & SHIP_BITS, g_bits = c.green & SHIP_BITS;
-    w.pass(uint16_t(r_bits | g_bits << CONTROL_COUNT));
-    if (c.tormays != r.tormays_was) {
-        r.flags = uint8_t((r.flags & ~REPLAY_COLLISION) | (c.tormays == 2 ? REPLAY_COLLISION : 0));
+    writer->pass(uint16_t((c.red & NET_SHIP_BITS) | (c.green & NET_SHIP_BITS) << CONTROL_COUNT));
+    if (c.tormays != tormays_was) {
+        // Only the collision of the options is shared; the overlays stay as they started.
         ReplayEvent f2;
         f2.key = ReplayKey(REPLAY_KEY_F1 + 1);
-        f2.flags = r.flags;
-        f2.arena = r.arena;
-        w.hotkey(f2);
-        r.tormays_was = c.tormays;
+        f2.flags = uint8_t((flags & ~REPLAY_COLLISION) | (c.tormays == 2 ? REPLAY_COLLISION : 0));
+        f2.arena = arena;
+        writer->hotkey(f2);
+        tormays_was = c.tormays;
     }
-    r.changed = false;
-    if (w.passes() % CHECK_EVERY == 0)
-        w.check(r.runner->Checksum_after(c.pass));
+    changed = false;
+    if (writer->passes() % REPLAY_CHECK_EVERY == 0)
+        writer->check(runner->Checksum_after(c.pass));
 }
 
 void NetRecording::Finish(NetEnd how, int red_wins, int green_wins, int keep)
@@ -93,7 +82,7 @@ void NetRecording::Finish(NetEnd how, int red_wins, int green_wins, int keep)
     if (!writer)
         return;
     // The state after the last pass recorded, unless a pause since changed it.
-    if (runner && runner->Recorded() > 0 && !changed && writer->passes() % CHECK_EVERY != 0)
+    if (runner && runner->Recorded() > 0 && !changed && writer->passes() % REPLAY_CHECK_EVERY != 0)
         writer->check(runner->Checksum_after(runner->Recorded() - 1));
     const ReplayEnd end = how == NetEnd::Won      ? REPLAY_OVER
                           : how == NetEnd::Escape ? REPLAY_ESCAPE

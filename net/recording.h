@@ -31,7 +31,7 @@ private:
     std::unique_ptr<ReplayWriter> writer;
     const Rollback *runner = nullptr;
     std::string folder, path;
-    uint8_t flags = 0, arena = 0;
+    uint8_t flags = 0, arena = 0; // as the match started
     int tormays_was = 0;
     uint32_t paused = 0;  // passes since the last one the rules ran in
     bool changed = false; // the collision changed since that pass

@@ -23,8 +23,6 @@ void controls_from_network()
 // controls both machines share.
 const int pass_keys[] = {KEY_ESC, KEY_P, KEY_F1, KEY_F2, KEY_F3, KEY_F4, KEY_F5, KEY_F6};
 
-constexpr uint16_t SHIP_BITS = (1u << CONTROL_COUNT) - 1;
-
 } // namespace
 
 uint16_t Net_controls_bits(const int held[CONTROL_COUNT])
@@ -94,7 +92,7 @@ uint16_t Rollback::remote_for(uint32_t p) const
     if (p < remote_known)
         return remote_in[p % NET_RING];
     // Held as last seen; a hotkey is never guessed.
-    return remote_known ? uint16_t(remote_in[(remote_known - 1) % NET_RING] & SHIP_BITS) : 0;
+    return remote_known ? uint16_t(remote_in[(remote_known - 1) % NET_RING] & NET_SHIP_BITS) : 0;
 }
 
 void Rollback::Received(const NetMessage &m)
@@ -147,25 +145,26 @@ void Rollback::compare_checks(const NetMessage &m)
         if (checksums[p % NET_RING] != m.checks[i]) {
             const bool known = end == NetEnd::Desync && end_pass <= p;
             Desync_at(p);
-            if (!known) {
-                NetMessage stop;
-                stop.kind = NET_STOP;
-                stop.pass = p;
-                outbox.push_back(stop);
-            }
+            if (!known)
+                queue_stop(p);
             return;
         }
     }
+}
+
+void Rollback::queue_stop(uint32_t pass)
+{
+    NetMessage stop;
+    stop.kind = NET_STOP;
+    stop.pass = pass;
+    outbox.push_back(stop);
 }
 
 void Rollback::desync_found(uint32_t pass)
 {
     end = NetEnd::Desync;
     end_pass = pass;
-    NetMessage stop;
-    stop.kind = NET_STOP;
-    stop.pass = pass;
-    outbox.push_back(stop);
+    queue_stop(pass);
     // The passes between the last agreed and this one were not compared
     // (a checksum goes only for the newest pass known): the other side
     // compares them and names the first that differs.
@@ -227,7 +226,7 @@ void Rollback::run(uint32_t p)
         tormays = tormays == 0 ? 2 : tormays == 2 ? 0 : tormays;
     if (c[Red] & NET_COLLISION)
         tormays = (c[Red] & NET_COLLISION_ON) ? 2 : 0;
-    const uint16_t flown[2] = {uint16_t(c[0] & SHIP_BITS), uint16_t(c[1] & SHIP_BITS)};
+    const uint16_t flown[2] = {uint16_t(c[0] & NET_SHIP_BITS), uint16_t(c[1] & NET_SHIP_BITS)};
     ran_in[p % NET_RING] = !now.paused;
     if (!now.paused && !Net_pass(flown)) {
         now.over = true;
@@ -266,7 +265,6 @@ void Rollback::confirm()
         }
         if (long(their_checked) > agreed)
             agreed = long(their_checked);
-
         has_check = false;
     }
     if (now.over && now.at < sure) {

@@ -22,6 +22,8 @@ enum NetBits : uint16_t {
     NET_COLLISION = 1u << 11,
     NET_COLLISION_ON = 1u << 12,
 };
+// The six ship controls of a side's bits, without its hotkeys.
+constexpr uint16_t NET_SHIP_BITS = (1u << CONTROL_COUNT) - 1;
 uint16_t Net_controls_bits(const int held[CONTROL_COUNT]);
 
 // A pass predicted this far ahead of the last one known is not run: the
@@ -102,6 +104,7 @@ private:
     void run(uint32_t p);
     void confirm();
     void desync_found(uint32_t pass);
+    void queue_stop(uint32_t pass);
     void compare_checks(const NetMessage &m);
     uint16_t remote_for(uint32_t p) const;
 

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr uint32_t CHECK_EVERY = 100; // a second of passes
 
 struct Recording {
     std::string folder;
@@ -117,7 +116,7 @@ void played()
     rec.flags_before = Replay_flags_now();
     rec.f6_called = rec.f6_changed = false;
     rec.paused_frames = -1;
-    if (w.passes() % CHECK_EVERY == 0)
+    if (w.passes() % REPLAY_CHECK_EVERY == 0)
         w.check(Match_checksum());
     if (!w.recording())
         rec.failed = true;
@@ -134,7 +133,7 @@ void finish(ReplayEnd how)
         return;
     options_hook = rec.options;
     ReplayWriter &w = *rec.writer;
-    if (w.passes() % CHECK_EVERY != 0)
+    if (w.passes() % REPLAY_CHECK_EVERY != 0)
         w.check(Match_checksum());
     w.finish(how, ufo1.voitot, ufo2.voitot);
     rec.writer.reset();

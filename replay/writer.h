@@ -16,6 +16,9 @@
 #include "replay/encoder.h"
 #include "replay/format.h"
 
+// The passes between two checksums of a recording: a second of play.
+constexpr uint32_t REPLAY_CHECK_EVERY = 100;
+
 class ReplayWriter {
 public:
     ReplayWriter() = default;
@@ -40,8 +43,8 @@ public:
     // out: the file stays one the reader takes.
     void hotkey(const ReplayEvent &e);
     // The match state's checksum after the passes given so far (after the
-    // setup, before the first pass, for 0); once every 100 passes. A second
-    // one for the same pass is left out.
+    // setup, before the first pass, for 0); once every REPLAY_CHECK_EVERY
+    // passes and at the end. A second one for the same pass is left out.
     void check(uint64_t value);
     // Appends what is waiting now, at a moment the caller chooses.
     void flush();

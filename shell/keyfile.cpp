@@ -143,13 +143,7 @@ bool read_lines(const std::string &path, std::vector<std::string> &lines, std::s
         return false;
     }
     std::string text;
-    char block[8192];
-    ssize_t n = 0;
-    while (text.size() <= SETTINGS_MOST_BYTES &&
-           ((n = read(fd, block, sizeof block)) > 0 || (n < 0 && errno == EINTR)))
-        if (n > 0)
-            text.append(block, size_t(n));
-    const bool bad = n < 0;
+    const bool bad = !Settings_read_fd(fd, text);
     close(fd);
     if (bad) {
         why = "cannot be read";

@@ -371,6 +371,21 @@ std::string for_the_library(const std::string &text)
     return out;
 }
 
+} // namespace
+
+bool Settings_read_fd(int fd, std::string &text)
+{
+    char block[8192];
+    ssize_t n = 0;
+    while (text.size() <= SETTINGS_MOST_BYTES &&
+           ((n = read(fd, block, sizeof block)) > 0 || (n < 0 && errno == EINTR)))
+        if (n > 0)
+            text.append(block, size_t(n));
+    return n >= 0;
+}
+
+namespace {
+
 // Whether the file is there, and then its text.
 enum Found { FOUND, MISSING, UNREACHABLE };
 
@@ -398,15 +413,10 @@ Found read_whole(const char *path, std::string &text, std::string &why)
         why = "not a regular file";
         return UNREACHABLE;
     }
-    char block[8192];
-    ssize_t n = 0;
-    while (text.size() <= SETTINGS_MOST_BYTES &&
-           ((n = read(fd, block, sizeof block)) > 0 || (n < 0 && errno == EINTR)))
-        if (n > 0)
-            text.append(block, size_t(n));
+    const bool read_all = Settings_read_fd(fd, text);
     const int error = errno;
     close(fd);
-    if (n < 0) {
+    if (!read_all) {
         why = strerror(error);
         return UNREACHABLE;
     }

@@ -10,6 +10,9 @@
 extern char settings_file[4096];
 // The most a settings file may hold; a larger one is refused.
 constexpr unsigned SETTINGS_MOST_BYTES = 64 * 1024;
+// An open settings file's bytes into text, stopping a block past the most it
+// may hold. False (errno set) when a read failed.
+bool Settings_read_fd(int fd, std::string &text);
 // --setup-keys: the key setup screen in place of the game.
 extern bool setup_keys_wanted;
 // --replay FILE (or "last"), with --verify and --force: a replay watched or

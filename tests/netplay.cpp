@@ -58,7 +58,7 @@ uint64_t Replayed_checksum(const Snapshot &start, const Played &p, uint32_t last
 {
     Match_restore(start);
     for (uint32_t i = 0; i <= last && i < p.red.size(); i++) {
-        const uint16_t c[2] = {uint16_t(p.red[i] & 63), uint16_t(p.green[i] & 63)};
+        const uint16_t c[2] = {uint16_t(p.red[i] & NET_SHIP_BITS), uint16_t(p.green[i] & NET_SHIP_BITS)};
         Net_pass(c);
     }
     return Match_checksum();
@@ -193,6 +193,23 @@ private:
 
 } // namespace
 
+bool Connect_side(NetSession &s, int side, const std::string &address, int port, double wait_s,
+                  std::string &error)
+{
+    const bool opened = side == Red ? s.Host(port, error) : s.Join(address, port, error);
+    const double deadline = wall_s() + wait_s;
+    while (opened && s.Status() != NetSession::State::Ready && s.Status() != NetSession::State::Failed &&
+           wall_s() < deadline) {
+        s.Service();
+        usleep(1000);
+    }
+    if (s.Status() == NetSession::State::Ready)
+        return true;
+    if (error.empty())
+        error = s.Error().empty() ? "no connection" : s.Error();
+    return false;
+}
+
 void Play_connected_side(NetSession &s, int side, const TwoProcessMatch &how, NetResult &r)
 {
     srand(s.Seed());
@@ -269,14 +286,7 @@ namespace {
     s.drop_chance = how.loss;
     s.drop_seed = how.seed * 2 + unsigned(side) + 1;
     std::string error;
-    const bool opened = side == Red ? s.Host(port, error) : s.Join("127.0.0.1", join_port, error);
-    const double deadline = wall_s() + 5;
-    while (opened && s.Status() != NetSession::State::Ready && s.Status() != NetSession::State::Failed &&
-           wall_s() < deadline) {
-        s.Service();
-        usleep(1000);
-    }
-    if (s.Status() == NetSession::State::Ready) {
+    if (Connect_side(s, side, "127.0.0.1", side == Red ? port : join_port, 5, error)) {
         if (ready_fd >= 0) { // the parent's third party knocks only once the player is in
             const char one = 1;
             (void)!write(ready_fd, &one, 1);
@@ -284,8 +294,6 @@ namespace {
         }
         Play_connected_side(s, side, how, r);
         error = r.error;
-    } else if (error.empty()) {
-        error = s.Error().empty() ? "no connection" : s.Error();
     }
     snprintf(r.error, sizeof r.error, "%s", error.c_str());
     if (write(out_fd, &r, sizeof r) != ssize_t(sizeof r))

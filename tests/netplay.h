@@ -67,6 +67,12 @@ struct TwoProcessMatch {
     // pass from this one on that it knows all before for sure (0: never).
     uint32_t corrupt_from = 0;
 };
+// Hosts on port (Red) or joins address:port (Green) and waits for the
+// handshake for at most wait_s seconds. False with what went wrong when the
+// session is not ready by then.
+bool Connect_side(NetSession &s, int side, const std::string &address, int port, double wait_s,
+                  std::string &error);
+
 // One side of a connected session plays its hunter's match at the pace
 // how says, and reports what it saw (the network bench's sides play so too).
 void Play_connected_side(NetSession &s, int side, const TwoProcessMatch &how, NetResult &r);
